@@ -1,0 +1,117 @@
+#include "QorDSPInternal.h"
+#include "AlignedMemory.h"
+#include "Settings.h"
+
+namespace qordsp
+{
+
+QorDSPInternal::QorDSPInternal (uint32_t numInputs)
+    : inputCount (numInputs),
+      inputs (numInputs > 0 ? new QorDSP[numInputs] : nullptr)
+{
+    const auto size = settings().blockSize();
+    output.count = size;
+    output.capacity = size;
+    output.samples = allocateSamples ((std::size_t) size);
+    output.samples[size - 1] = 0.0f;
+}
+
+QorDSPInternal::~QorDSPInternal()
+{
+    if (! output.external)
+        freeSamples (output.samples);
+}
+
+QorDSPInternal* QorDSPInternal::toControlRate()
+{
+    retain();
+    return this;
+}
+
+QorDSPInternal* QorDSPInternal::bindChannel (int32_t)
+{
+    retain();
+    return this;
+}
+
+void QorDSPInternal::sizeOutput (int32_t n)
+{
+    if (output.external)
+        return;
+
+    output.count = n;
+
+    if (n > output.capacity)
+    {
+        freeSamples (output.samples);
+        output.samples = allocateSamples ((std::size_t) n);
+        output.capacity = n;
+    }
+}
+
+void QorDSPInternal::prepareInputs (int32_t n, uint32_t time, int32_t channel)
+{
+    for (uint32_t i = 0; i < inputCount; ++i)
+        inputs[i].prepare (n, time, channel);
+}
+
+void QorDSPInternal::prepare (int32_t n, uint32_t time, int32_t channel)
+{
+    if (time == processedTime)
+        return;
+
+    sizeOutput (n);
+    prepareInputs (n, time, channel);
+    prepareExtra (n, time, channel);
+}
+
+void QorDSPInternal::prepareExtra (int32_t, uint32_t, int32_t) {}
+
+float* QorDSPInternal::pull (uint8_t* doneFlag, uint32_t time, int32_t channel)
+{
+    if (time == processedTime)
+        return output.samples;
+
+    process (doneFlag, time, channel);
+
+    if (! done && *doneFlag == 1)
+    {
+        done = true;
+        completionTime = time;
+    }
+
+    processedTime = time;
+    return output.samples;
+}
+
+float QorDSPInternal::currentValue (int32_t) const
+{
+    return output.count > 0 ? output.samples[output.count - 1] : 0.0f;
+}
+
+void QorDSPInternal::setCurrentValue (float value)
+{
+    if (output.samples != nullptr && output.count > 0)
+        output.samples[output.count - 1] = value;
+}
+
+bool QorDSPInternal::setInput (const float*, int32_t)                 { return false; }
+bool QorDSPInternal::setSource (const QorDSP&, bool, float)           { return false; }
+
+void QorDSPInternal::useExternalOutput (float* samples, int32_t sampleCount) noexcept
+{
+    const auto value = (output.samples != nullptr && output.count > 0) ? output.samples[output.count - 1] : 0.0f;
+
+    if (! output.external)
+        freeSamples (output.samples);
+
+    output.external = true;
+    output.capacity = 0;
+    output.samples = samples;
+    output.count = sampleCount;
+
+    if (samples != nullptr && sampleCount > 0)
+        samples[sampleCount - 1] = value;
+}
+
+} // namespace qordsp

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "QorDSP.h"
+#include "SmartPointer.h"
+
+#include <memory>
+
+namespace qordsp
+{
+
+/** Base of every node. A node owns its input handles and one output buffer; the
+    pull pass runs process() at most once per block time stamp. */
+class QorDSPInternal : public SmartPointer
+{
+public:
+    explicit QorDSPInternal (uint32_t numInputs);
+    ~QorDSPInternal() override;
+
+    virtual QorDSPInternal* toControlRate();
+    virtual bool isProxy() const  { return false; }
+    virtual bool isScalar() const { return false; }
+    virtual bool isConstant() const { return false; }
+    virtual bool isNull() const   { return false; }
+
+    /** Sizes the output for an n-sample block and prepares the inputs, once per time stamp. */
+    virtual void prepare (int32_t n, uint32_t time, int32_t channel);
+    virtual void prepareExtra (int32_t n, uint32_t time, int32_t channel);
+
+    /** The block's output, processing it first if this time stamp is new. */
+    float* pull (uint8_t* doneFlag, uint32_t time, int32_t channel);
+
+    virtual void process (uint8_t* doneFlag, uint32_t time, int32_t channel) = 0;
+
+    virtual int32_t numOutputs() const { return 1; }
+    virtual float currentValue (int32_t channel) const;
+    virtual void setCurrentValue (float value);
+    virtual bool setInput (const float* samples, int32_t channel);
+    virtual bool setSource (const QorDSP& source, bool dropOthers, float fadeSeconds);
+
+    /** A node computing what this one computes for channel k, placed at channel 0. */
+    virtual QorDSPInternal* bindChannel (int32_t k);
+
+    bool isDone() const noexcept            { return done; }
+    uint32_t doneTime() const noexcept      { return completionTime; }
+    uint32_t lastTime() const noexcept      { return processedTime; }
+    uint32_t numInputs() const noexcept     { return inputCount; }
+    QorDSP& input (uint32_t index) noexcept { return inputs[index]; }
+    const QorDSP& input (uint32_t index) const noexcept { return inputs[index]; }
+
+    float* outputSamples() const noexcept   { return output.samples; }
+    int32_t outputCount() const noexcept    { return output.count; }
+    int32_t outputCapacity() const noexcept { return output.capacity; }
+    bool hasExternalOutput() const noexcept { return output.external; }
+
+    /** Redirects the output to caller memory (see qordsp::useExternalOutput). */
+    void useExternalOutput (float* samples, int32_t sampleCount) noexcept;
+
+protected:
+    /** Count = n; grows an owned buffer that is too small. */
+    void sizeOutput (int32_t n);
+    void prepareInputs (int32_t n, uint32_t time, int32_t channel);
+
+private:
+    struct OutputBuffer
+    {
+        int32_t count = 0;
+        int32_t capacity = 0;
+        float* samples = nullptr;
+        bool external = false;
+    };
+
+    uint32_t inputCount;
+    bool done = false;
+    std::unique_ptr<QorDSP[]> inputs;
+    uint32_t processedTime = 0xffffffffu;
+    uint32_t completionTime = 0xffffffffu;
+    OutputBuffer output;
+};
+
+/** Points node's output at caller memory, keeping its current value in the last
+    sample. Repeat before every block: the node never changes an external buffer. */
+inline void useExternalOutput (QorDSPInternal* node, float* samples, int32_t count) noexcept
+{
+    node->useExternalOutput (samples, count);
+}
+
+} // namespace qordsp

@@ -1,0 +1,42 @@
+#include "ScalarNodes.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace qordsp
+{
+
+ScalarBaseQorDSPInternal::ScalarBaseQorDSPInternal (float initialValue)
+    : QorDSPInternal (0), value (initialValue)
+{
+    setCurrentValue (initialValue);
+}
+
+void ScalarBaseQorDSPInternal::fill (float v) noexcept
+{
+    std::fill_n (outputSamples(), outputCount(), v);
+}
+
+FloatPtrQorDSPInternal::FloatPtrQorDSPInternal (const float* s)
+    : ScalarBaseQorDSPInternal (readLive (s)), source (s)
+{
+}
+
+float FloatPtrQorDSPInternal::readLive (const float* s) noexcept
+{
+    return std::atomic_ref<float> (*const_cast<float*> (s)).load (std::memory_order_relaxed);
+}
+
+void FloatPtrQorDSPInternal::process (uint8_t*, uint32_t, int32_t)
+{
+    value = readLive (source);
+    fill (value);
+}
+
+QorDSP Scalar (float value)   { return QorDSP (new ScalarQorDSPInternal (value), -1); }
+QorDSP Scalar (double value)  { return Scalar ((float) value); }
+QorDSP Scalar (int32_t value) { return Scalar ((float) value); }
+
+QorDSP FloatPtr (const float* source) { return QorDSP (new FloatPtrQorDSPInternal (source), -1); }
+
+} // namespace qordsp
