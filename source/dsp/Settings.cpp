@@ -55,10 +55,11 @@ QorDSPInternal* Settings::handOutNull()
 
 Settings::~Settings()
 {
-    // Take back the first hand-out's allowance so the node goes with its last holder.
+    // The first hand-out gave its holder one reference and this context the other
+    // 99999; dropping them lets the node go with its last holder.
     if (null != nullptr)
     {
-        null->adjustReferenceCount (-99999);
+        null->adjustReferenceCount (-99998);
         null->release();
     }
 }
