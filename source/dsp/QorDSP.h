@@ -87,4 +87,17 @@ private:
 /** The channels of a followed by those of b. */
 QorDSP concatenate (const QorDSP& a, const QorDSP& b);
 
+/** A handle of n channels whose channel i adopts the node reference makeNode (i). */
+template <typename MakeNode>
+QorDSP eachChannel (uint32_t n, MakeNode&& makeNode)
+{
+    QorDSP result;
+    result.resize (n);
+
+    for (uint32_t i = 0; i < n; ++i)
+        result.setNode (i, makeNode (i));
+
+    return result;
+}
+
 } // namespace qordsp

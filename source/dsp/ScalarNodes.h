@@ -34,6 +34,7 @@ public:
     NullQorDSPInternal() : ScalarBaseQorDSPInternal (0.0f) {}
     bool isConstant() const override { return true; }
     bool isNull() const override { return true; }
+    QorDSPInternal* toControlRate() override { return new NullQorDSPInternal(); }
     void process (uint8_t*, uint32_t, int32_t) override { fill (0.0f); }
 };
 

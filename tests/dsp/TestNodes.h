@@ -4,6 +4,9 @@
 #include "SmartPointer.h"
 
 #include <algorithm>
+#include <functional>
+#include <initializer_list>
+#include <utility>
 
 namespace qordsp::test
 {
@@ -22,6 +25,21 @@ public:
     }
 
     int processCount = 0;
+};
+
+/** Sample i of the block at time t is signal (t + i). */
+class SignalSource final : public QorDSPInternal
+{
+public:
+    explicit SignalSource (std::function<float (uint32_t)> f) : QorDSPInternal (0), signal (std::move (f)) {}
+
+    void process (uint8_t*, uint32_t time, int32_t) override
+    {
+        for (int32_t i = 0; i < outputCount(); ++i)
+            outputSamples()[i] = signal (time + (uint32_t) i);
+    }
+
+    std::function<float (uint32_t)> signal;
 };
 
 /** One input times a gain, read from the node's own channel. */
@@ -86,6 +104,23 @@ Node* make (QorDSP& handle, Args&&... args)
     auto* node = new Node (std::forward<Args> (args)...);
     handle = QorDSP (node, -1);
     return node;
+}
+
+/** A one-channel handle over a SignalSource. */
+inline QorDSP signal (std::function<float (uint32_t)> f)
+{
+    QorDSP h;
+    make<SignalSource> (h, std::move (f));
+    return h;
+}
+
+/** The channels of the parts, in order. */
+inline QorDSP channels (std::initializer_list<QorDSP> parts)
+{
+    QorDSP result;
+    for (const auto& p : parts)
+        result.append (p);
+    return result;
 }
 
 } // namespace qordsp::test

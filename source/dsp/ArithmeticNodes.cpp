@@ -1,0 +1,207 @@
+#include "ArithmeticNodes.h"
+#include "Settings.h"
+
+#include <algorithm>
+
+namespace qordsp
+{
+
+namespace
+{
+    /** The same channels, each node replaced by its control-rate version. */
+    QorDSP controlRate (const QorDSP& h)
+    {
+        return eachChannel (h.numChannels(), [&h] (uint32_t i) { return h.node (i)->toControlRate(); });
+    }
+
+    template <typename Op>
+    QorDSP combine (const QorDSP& a, const QorDSP& b)
+    {
+        if (a.isNull())
+            return b;
+
+        return eachChannel (std::max (a.numChannels(), b.numChannels()), [&] (uint32_t i)
+        {
+            auto* node = new BinaryArithmeticQorDSPInternal<Op> (a, b);
+            node->setCurrentValue (Op::apply (a.currentValue ((int32_t) i), b.currentValue ((int32_t) i)));
+            return node;
+        });
+    }
+
+    /** A MulAdd node for channel c of its inputs, its current value set from theirs. */
+    QorDSPInternal* makeMulAdd (const QorDSP& in, const QorDSP& mul, const QorDSP& add, int32_t c)
+    {
+        auto* node = new MulAddQorDSPInternal (in, mul, add);
+        node->setCurrentValue (in.currentValue (c) * mul.currentValue (c) + add.currentValue (c));
+        return node;
+    }
+
+    bool isOneConstant (const QorDSP& h, float value)
+    {
+        return h.numChannels() == 1 && h.node (0)->isConstant() && h.node (0)->currentValue (0) == value;
+    }
+}
+
+BinaryOpQorDSPInternal::BinaryOpQorDSPInternal (const QorDSP& l, const QorDSP& r)
+    : QorDSPInternal (2)
+{
+    input (0) = l;
+    input (1) = r;
+}
+
+//==============================================================================
+template <typename Op>
+BinaryArithmeticQorDSPInternal<Op>::BinaryArithmeticQorDSPInternal (const QorDSP& l, const QorDSP& r)
+    : BinaryOpQorDSPInternal (l, r)
+{
+}
+
+template <typename Op>
+void BinaryArithmeticQorDSPInternal<Op>::process (uint8_t* doneFlag, uint32_t time, int32_t channel)
+{
+    const auto* a = input (0).pull (doneFlag, time, channel);
+    const auto* b = input (1).pull (doneFlag, time, channel);
+    auto* out = outputSamples();
+    const auto n = outputCount();
+
+    for (int32_t i = 0; i < n; ++i)
+        out[i] = Op::apply (a[i], b[i]);
+}
+
+template <typename Op>
+float BinaryArithmeticQorDSPInternal<Op>::currentValue (int32_t channel) const
+{
+    return Op::apply (left().currentValue (channel), right().currentValue (channel));
+}
+
+template <typename Op>
+QorDSPInternal* BinaryArithmeticQorDSPInternal<Op>::bindChannel (int32_t k)
+{
+    return new BinaryArithmeticQorDSPInternal (left()[k], right()[k]);
+}
+
+template <typename Op>
+QorDSPInternal* BinaryArithmeticQorDSPInternal<Op>::toControlRate()
+{
+    return new BinaryArithmeticQorDSPInternalK<Op> (controlRate (left()), controlRate (right()));
+}
+
+//==============================================================================
+template <typename Op>
+void BinaryArithmeticQorDSPInternalK<Op>::process (uint8_t* doneFlag, uint32_t time, int32_t channel)
+{
+    constexpr auto period = Settings::controlPeriod;
+    const auto* a = this->input (0).pull (doneFlag, time, channel);
+    const auto* b = this->input (1).pull (doneFlag, time, channel);
+    auto* out = this->outputSamples();
+    const auto n = this->outputCount();
+
+    // Samples before the block's first period boundary finish the running segment.
+    const auto phase = (int32_t) (time % (uint32_t) period);
+    const auto lead = phase == 0 ? 0 : std::min (n, period - phase);
+    std::fill_n (out, lead, last);
+
+    for (int32_t p = lead; p < n; p += period)
+    {
+        const auto target = Op::apply (a[p], b[p]);
+        const auto length = std::min (n - p, period);
+
+        if (target == last)
+        {
+            std::fill_n (out + p, length, last);
+            continue;
+        }
+
+        const auto slope = (target - last) / (float) period;
+
+        for (int32_t m = 0; m < length; ++m)
+            out[p + m] = last + (float) m * slope;
+
+        last = target;
+    }
+}
+
+template <typename Op>
+QorDSPInternal* BinaryArithmeticQorDSPInternalK<Op>::bindChannel (int32_t k)
+{
+    return new BinaryArithmeticQorDSPInternalK (this->left()[k], this->right()[k]);
+}
+
+template <typename Op>
+QorDSPInternal* BinaryArithmeticQorDSPInternalK<Op>::toControlRate()
+{
+    return QorDSPInternal::toControlRate(); // already control rate: itself
+}
+
+template class BinaryArithmeticQorDSPInternal<AddOp>;
+template class BinaryArithmeticQorDSPInternal<SubtractOp>;
+template class BinaryArithmeticQorDSPInternal<MultiplyOp>;
+template class BinaryArithmeticQorDSPInternalK<AddOp>;
+template class BinaryArithmeticQorDSPInternalK<SubtractOp>;
+template class BinaryArithmeticQorDSPInternalK<MultiplyOp>;
+
+//==============================================================================
+MulAddQorDSPInternal::MulAddQorDSPInternal (const QorDSP& in, const QorDSP& mul, const QorDSP& add)
+    : QorDSPInternal (3)
+{
+    input (0) = in;
+    input (1) = mul;
+    input (2) = add;
+}
+
+void MulAddQorDSPInternal::process (uint8_t* doneFlag, uint32_t time, int32_t channel)
+{
+    const auto* x = input (0).pull (doneFlag, time, channel);
+    const auto* mul = input (1).pull (doneFlag, time, channel);
+    const auto* add = input (2).pull (doneFlag, time, channel);
+    auto* out = outputSamples();
+    const auto n = outputCount();
+
+    for (int32_t i = 0; i < n; ++i)
+        out[i] = x[i] * mul[i] + add[i];
+}
+
+QorDSPInternal* MulAddQorDSPInternal::bindChannel (int32_t k)
+{
+    return makeMulAdd (input (0)[k], input (1)[k], input (2)[k], 0);
+}
+
+QorDSPInternal* MulAddQorDSPInternal::toControlRate()
+{
+    auto* node = new MulAddQorDSPInternal (controlRate (input (0)), controlRate (input (1)), controlRate (input (2)));
+    node->setCurrentValue (currentValue (0));
+    return node;
+}
+
+//==============================================================================
+QorDSP operator+ (const QorDSP& a, const QorDSP& b) { return combine<AddOp> (a, b); }
+QorDSP operator- (const QorDSP& a, const QorDSP& b) { return combine<SubtractOp> (a, b); }
+QorDSP operator* (const QorDSP& a, const QorDSP& b) { return combine<MultiplyOp> (a, b); }
+
+QorDSP MulAdd (const QorDSP& in, const QorDSP& mul, const QorDSP& add)
+{
+    const auto n = std::max ({ in.numChannels(), mul.numChannels(), add.numChannels() });
+    return eachChannel (n, [&] (uint32_t i) { return makeMulAdd (in, mul, add, (int32_t) i); });
+}
+
+bool isUnityGain (const QorDSP& mul)  { return isOneConstant (mul, 1.0f); }
+bool isZeroOffset (const QorDSP& add) { return isOneConstant (add, 0.0f); }
+
+QorDSP withGainAndOffset (const QorDSP& r, const QorDSP& mul, const QorDSP& add)
+{
+    const auto unity = isUnityGain (mul);
+    const auto zero = isZeroOffset (add);
+
+    if (unity && zero)
+        return r;
+
+    if (unity)
+        return r + add;
+
+    if (zero)
+        return r * mul;
+
+    return MulAdd (r, mul, add);
+}
+
+} // namespace qordsp
