@@ -53,8 +53,20 @@ QorDSPInternal* Settings::handOutNull()
     return null;
 }
 
+QorDSPInternal* Settings::handOutZero()
+{
+    if (zero == nullptr)
+        zero = new ScalarQorDSPInternal (0.0f);
+
+    zero->retain();
+    return zero;
+}
+
 Settings::~Settings()
 {
+    if (zero != nullptr)
+        zero->release();
+
     // The first hand-out gave its holder one reference and this context the other
     // 99999; dropping them lets the node go with its last holder.
     if (null != nullptr)

@@ -39,11 +39,17 @@ public:
         while the context lives. */
     QorDSPInternal* handOutNull();
 
+    /** The context's constant-zero node (a Scalar made on first use and kept while the
+        context lives) with one more reference for the caller. Nodes that need a zero
+        input share it, so it runs once per block. */
+    QorDSPInternal* handOutZero();
+
 private:
     double rate = 44100.0;
     double duration = 1.0 / 44100.0;
     int32_t block = 512;
     QorDSPInternal* null = nullptr;
+    QorDSPInternal* zero = nullptr;
 };
 
 /** The calling thread's current settings: those of the innermost SettingsScope, or

@@ -1,0 +1,187 @@
+#include "BiquadFilters.h"
+#include "ArithmeticNodes.h"
+#include "Settings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace qordsp
+{
+
+BEQBaseQorDSPInternal::BEQBaseQorDSPInternal (const QorDSP& in, const QorDSP& freq, const QorDSP& rq, const QorDSP& db)
+    : QorDSPInternal (4),
+      settings (qordsp::settings())
+{
+    input (0) = in;
+    input (1) = freq;
+    input (2) = rq;
+    input (3) = db;
+}
+
+float BEQBaseQorDSPInternal::flushed (float v) noexcept
+{
+    const auto magnitude = std::fabs (v);
+    return (1e-15f < magnitude && magnitude < 1e15f) ? v : 0.0f;
+}
+
+void BEQBaseQorDSPInternal::setCurrentValue (float value)
+{
+    value = flushed (value);
+    QorDSPInternal::setCurrentValue (value);
+    biquad.w1 = value;
+    biquad.w2 = value;
+}
+
+void BEQBaseQorDSPInternal::start (int32_t c)
+{
+    setCoefficients (input (1).currentValue (c), input (2).currentValue (c), input (3).currentValue (c));
+    setCurrentValue (input (0).currentValue (c));
+}
+
+QorDSPInternal* BEQBaseQorDSPInternal::bindChannel (int32_t k)
+{
+    auto* node = makeSibling (input (0)[k], input (1)[k], input (2)[k], input (3)[k]);
+    node->start (0);
+    return node;
+}
+
+BEQBaseQorDSPInternal::Angle BEQBaseQorDSPInternal::angleOf (float freq) const noexcept
+{
+    const auto w = (float) ((double) freq * (2.0 * std::numbers::pi) * settings.sampleDuration());
+    return { std::cos (w), std::sin (w) };
+}
+
+void BEQBaseQorDSPInternal::process (uint8_t* doneFlag, uint32_t time, int32_t channel)
+{
+    const auto* x = input (0).pull (doneFlag, time, channel);
+    const auto* freq = input (1).pull (doneFlag, time, channel);
+    const auto* rq = input (2).pull (doneFlag, time, channel);
+    const auto* db = input (3).pull (doneFlag, time, channel);
+    auto* y = outputSamples();
+    const auto n = outputCount();
+
+    if (n <= 0)
+        return;
+
+    if (freq[0] == lastFreq && rq[0] == lastRq && db[0] == lastDb)
+    {
+        auto f = biquad; // a local copy stays in registers
+
+        for (int32_t i = 0; i < n; ++i)
+            y[i] = f.tick (x[i]);
+
+        biquad = f;
+    }
+    else
+    {
+        for (int32_t i = 0; i < n; ++i)
+        {
+            setCoefficients (freq[i], rq[i], db[i]);
+            y[i] = biquad.tick (x[i]);
+        }
+
+        lastFreq = freq[n - 1];
+        lastRq = rq[n - 1];
+        lastDb = db[n - 1];
+    }
+
+    // Decayed state would run into denormals; a blown-up one would never recover.
+    biquad.w1 = flushed (biquad.w1);
+    biquad.w2 = flushed (biquad.w2);
+}
+
+//==============================================================================
+void BLowPassQorDSPInternal::setCoefficients (float freq, float rq, float)
+{
+    const auto [c, s] = angleOf (freq);
+    const auto alpha = s * 0.5f * rq;
+    const auto inv = 1.0f / (alpha + 1.0f);
+    biquad.a0 = (1.0f - c) * 0.5f * inv;
+    biquad.a1 = (1.0f - c) * inv;
+    biquad.a2 = biquad.a0;
+    biquad.b1 = 2.0f * c * inv;
+    biquad.b2 = -((1.0f - alpha) * inv);
+}
+
+void BHiPassQorDSPInternal::setCoefficients (float freq, float rq, float)
+{
+    const auto [c, s] = angleOf (freq);
+    const auto p = (float) ((double) c + 1.0);
+    const auto alpha = (float) ((double) s * 0.5 * (double) rq);
+    const auto inv = (float) (1.0 / ((double) alpha + 1.0));
+    biquad.a0 = (float) ((double) p * 0.5 * (double) inv);
+    biquad.a2 = biquad.a0;
+    biquad.a1 = -(inv * p);
+    biquad.b1 = (float) ((double) c * 2.0 * (double) inv);
+    biquad.b2 = (float) ((1.0 - (double) alpha) * -(double) inv);
+}
+
+void BPeakEQQorDSPInternal::setCoefficients (float freq, float rq, float db)
+{
+    const auto [c, s] = angleOf (freq);
+    const auto a = (float) std::pow (10.0, (double) db * 0.025);
+    const auto alpha = (float) ((double) s * 0.5 * (double) rq);
+    const auto u = alpha / a;
+    const auto v = alpha * a;
+    const auto inv = (float) (1.0 / ((double) u + 1.0));
+    biquad.b1 = (float) ((double) c * ((double) inv * 2.0));
+    biquad.a1 = -biquad.b1;
+    biquad.a0 = (float) (((double) v + 1.0) * (double) inv);
+    biquad.a2 = (float) ((1.0 - (double) v) * (double) inv);
+    biquad.b2 = (float) ((1.0 - (double) u) * -(double) inv);
+}
+
+BEQBaseQorDSPInternal* BLowPassQorDSPInternal::makeSibling (const QorDSP& in, const QorDSP& freq, const QorDSP& rq, const QorDSP& db) const
+{
+    return new BLowPassQorDSPInternal (in, freq, rq, db);
+}
+
+BEQBaseQorDSPInternal* BHiPassQorDSPInternal::makeSibling (const QorDSP& in, const QorDSP& freq, const QorDSP& rq, const QorDSP& db) const
+{
+    return new BHiPassQorDSPInternal (in, freq, rq, db);
+}
+
+BEQBaseQorDSPInternal* BPeakEQQorDSPInternal::makeSibling (const QorDSP& in, const QorDSP& freq, const QorDSP& rq, const QorDSP& db) const
+{
+    return new BPeakEQQorDSPInternal (in, freq, rq, db);
+}
+
+//==============================================================================
+namespace
+{
+    template <typename Filter>
+    QorDSP filters (const QorDSP& in, const QorDSP& freq, const QorDSP& rq, const QorDSP& db,
+                    const QorDSP& mul, const QorDSP& add)
+    {
+        const auto n = std::max ({ in.numChannels(), freq.numChannels(), rq.numChannels(), db.numChannels() });
+        const auto r = eachChannel (n, [&] (uint32_t i)
+        {
+            auto* node = new Filter (in, freq, rq, db);
+            node->start ((int32_t) i);
+            return node;
+        });
+
+        return withGainAndOffset (r, mul, add);
+    }
+
+    /** The low- and high-pass have no gain input: they share their context's zero. */
+    QorDSP sharedZero() { return QorDSP (settings().handOutZero(), -1); }
+}
+
+QorDSP BLowPass (const QorDSP& in, const QorDSP& freq, const QorDSP& rq, const QorDSP& mul, const QorDSP& add)
+{
+    return filters<BLowPassQorDSPInternal> (in, freq, rq, sharedZero(), mul, add);
+}
+
+QorDSP BHiPass (const QorDSP& in, const QorDSP& freq, const QorDSP& rq, const QorDSP& mul, const QorDSP& add)
+{
+    return filters<BHiPassQorDSPInternal> (in, freq, rq, sharedZero(), mul, add);
+}
+
+QorDSP BPeakEQ (const QorDSP& in, const QorDSP& freq, const QorDSP& rq, const QorDSP& db, const QorDSP& mul, const QorDSP& add)
+{
+    return filters<BPeakEQQorDSPInternal> (in, freq, rq, db, mul, add);
+}
+
+} // namespace qordsp
