@@ -10,6 +10,15 @@ PlugQorDSPInternal::PlugQorDSPInternal (int32_t channels)
     : ProxyOwnerQorDSPInternal (0, channels - 1),
       settings (qordsp::settings())
 {
+    // The two lists swap at the end of every fade, so both get the full room.
+    sources.reserve (sourceCapacity);
+    pending.reserve (sourceCapacity);
+}
+
+void PlugQorDSPInternal::holdOnly (QorDSPArray& array, const QorDSP& source)
+{
+    array.clear();
+    array.append (source);
 }
 
 bool PlugQorDSPInternal::setSource (const QorDSP& source, bool drop, float fadeSeconds)
@@ -19,9 +28,7 @@ bool PlugQorDSPInternal::setSource (const QorDSP& source, bool drop, float fadeS
     if (drop && fadeSeconds <= 0.0f)
     {
         fadingOut = -1;
-        QorDSPArray only;
-        only.append (source);
-        sources = only;
+        holdOnly (sources, source);
         current = 0;
         return true;
     }
@@ -53,11 +60,7 @@ bool PlugQorDSPInternal::setSource (const QorDSP& source, bool drop, float fadeS
     dropOthers = drop;
 
     if (drop && fadeSeconds > 0.0f)
-    {
-        QorDSPArray only;
-        only.append (source);
-        pending = only;
-    }
+        holdOnly (pending, source);
 
     return true;
 }

@@ -13,7 +13,9 @@ class Settings;
     current source to the new one; with drop others the old sources are released at
     the end of the fade, so the list holds one source whenever no fade runs.
 
-    setSource must be serialised with the Plug's processing by the caller. */
+    setSource must be serialised with the Plug's processing by the caller. While
+    the source list is below sourceCapacity, setSource with drop others allocates
+    nothing, so a real-time thread may call it (see hasRoomForSource). */
 class PlugQorDSPInternal final : public ProxyOwnerQorDSPInternal, public DoneActionSender
 {
 public:
@@ -23,13 +25,19 @@ public:
     void prepareExtra (int32_t n, uint32_t time, int32_t channel) override;
     void process (uint8_t* doneFlag, uint32_t time, int32_t channel) override;
 
+    /** Sources held at once without allocating: a fade restarted by each new
+        source keeps the older ones until it ends. */
+    static constexpr int32_t sourceCapacity = 16;
+
     int32_t numSources() const noexcept { return sources.size(); }
+    bool hasRoomForSource() const noexcept { return sources.size() < sourceCapacity; }
     bool isFading() const noexcept      { return fadingOut >= 0; }
 
 private:
     void copyCurrent (uint8_t* flag, uint32_t time);
     void crossFade (uint8_t* flag, uint32_t time);
     void finishFade();
+    static void holdOnly (QorDSPArray& array, const QorDSP& source);
 
     const Settings& settings;
     QorDSPArray sources;

@@ -39,24 +39,29 @@ QorDSP QorDSPArray::get (int32_t index) const
     return storage->elements[index];
 }
 
-void QorDSPArray::append (const QorDSP& handle)
+void QorDSPArray::reserve (int32_t n)
 {
     auto& s = *storage;
 
-    if (s.count == s.capacity)
-    {
-        const auto newCapacity = s.capacity + 1;
-        auto* grown = new QorDSP[(std::size_t) newCapacity];
+    if (n <= s.capacity)
+        return;
 
-        for (int32_t i = 0; i < s.count; ++i)
-            grown[i] = std::move (s.elements[i]);
+    auto* grown = new QorDSP[(std::size_t) n];
 
-        delete[] s.elements;
-        s.elements = grown;
-        s.capacity = newCapacity;
-    }
+    for (int32_t i = 0; i < s.count; ++i)
+        grown[i] = std::move (s.elements[i]);
 
-    s.elements[s.count++] = handle;
+    delete[] s.elements;
+    s.elements = grown;
+    s.capacity = n;
+}
+
+void QorDSPArray::append (const QorDSP& handle)
+{
+    if (storage->count == storage->capacity)
+        reserve (storage->capacity + 1);
+
+    storage->elements[storage->count++] = handle;
 }
 
 void QorDSPArray::clear() noexcept

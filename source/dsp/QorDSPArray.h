@@ -34,7 +34,12 @@ public:
     /** The element itself (index must be in range). */
     QorDSP& operator[] (int32_t index) noexcept { return storage->elements[index]; }
 
+    /** Appends, growing the storage only when it is full. */
     void append (const QorDSP& handle);
+
+    /** Makes room for n elements, so that appends up to n allocate nothing. */
+    void reserve (int32_t n);
+    int32_t capacity() const noexcept { return storage->capacity; }
 
     /** Releases every element. The storage is kept, so clearing on the audio thread
         frees no memory. */
