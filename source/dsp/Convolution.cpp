@@ -1,0 +1,32 @@
+#include "Convolution.h"
+
+#include <memory>
+
+namespace qordsp
+{
+
+QorIPPConvolveQorDSPInternal::QorIPPConvolveQorDSPInternal (const QorDSP& in, const float* response, int32_t length)
+    : QorDSPInternal (1),
+      convolver (response, length, outputCount())
+{
+    input (0) = in;
+}
+
+void QorIPPConvolveQorDSPInternal::process (uint8_t* doneFlag, uint32_t time, int32_t channel)
+{
+    const auto* x = input (0).pull (doneFlag, time, channel);
+    convolver.process (x, outputSamples(), outputCount());
+}
+
+QorDSP QorIPPConvolve (const QorDSP& in, Buffer response)
+{
+    const auto channels = in.numChannels();
+    const auto nodes = std::make_unique<QorDSPInternal*[]> (channels);
+
+    for (uint32_t i = 0; i < channels; ++i)
+        nodes[i] = new QorIPPConvolveQorDSPInternal (in, response.channel (0), response.numFrames());
+
+    return QorDSP::adopt (nodes.get(), channels);
+}
+
+} // namespace qordsp

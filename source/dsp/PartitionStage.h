@@ -1,0 +1,71 @@
+#pragma once
+
+#include "AlignedMemory.h"
+#include "RealFft.h"
+
+#include <cstdint>
+
+namespace qordsp
+{
+
+/** One level of a partitioned convolution: a run of equal partitions of the response
+    (hop taps each) held as spectra, and a delay line of the spectra of the input
+    windows seen at the level's hop (overlap-save: each window is the fftSize newest
+    input samples, fftSize >= 2 × hop − 1).
+
+    Partition k paired with the input window pushed d hops ago contributes to the
+    output the hop samples that start k − d hops after that window's last sample.
+    The spectra are pre-scaled for FFTW's unnormalised inverse. */
+class PartitionStage
+{
+public:
+    /** taps: the level's tapCount taps (a partial last partition is zero-padded). */
+    PartitionStage (const float* taps, int32_t tapCount, int32_t hop, int32_t fftSize);
+
+    int32_t hop() const noexcept        { return hopSize; }
+    int32_t fftSize() const noexcept    { return fft.size(); }
+    int32_t partitions() const noexcept { return partitionCount; }
+
+    /** Transforms fftSize samples starting at window into the newest delay-line entry. */
+    void push (const float* window) noexcept;
+
+    /** Sum = Σ (k >= first) partition k × the entry pushed k − first hops ago: with first
+        = 0 the level's output for the hop after the newest window, with first = 1
+        (before the next window is pushed) all but partition 0's share of it. */
+    void accumulate (int32_t first) noexcept;
+
+    /** Sum += partition 0 × the newest entry: completes accumulate (1) once the next
+        window has been pushed. */
+    void accumulateNewestWithFirst() noexcept;
+
+    /** The inverse transform of the sum: its last hop samples are the output the sum
+        describes. Returns fftSize samples (valid until the next call of the stage). */
+    const float* inverseOfSum() noexcept;
+
+    /** Convolves the window (fftSize samples) with partition 0 alone, leaving the sum
+        and the delay line untouched: the last fftSize − hop + 1 of the returned samples
+        are exact. */
+    const float* convolveWithFirst (const float* window) noexcept;
+
+    /** False when the sum holds nothing (accumulate found no partition to add). */
+    bool sumHoldsAnything() const noexcept { return sumUsed; }
+
+private:
+    vec::SplitComplex spectrumAt (AlignedArray<float>& store, int32_t index) noexcept;
+    void transformWindow (const float* window, vec::SplitComplex into) noexcept;
+
+    int32_t hopSize;
+    int32_t partitionCount;
+    RealFft fft;
+    int32_t stride; // floats per stored half-spectrum, a multiple of the alignment
+
+    AlignedArray<float> partitionSpectra; // partition k: re at 2k × stride, im after it
+    AlignedArray<float> delayLine;        // same layout, one entry per partition
+    AlignedArray<float> sum;              // re, im
+    AlignedArray<float> windowSpectra;    // a window's spectrum and its product, for convolveWithFirst
+    AlignedArray<float> time;             // fftSize samples in and out of the transforms
+    int32_t newest = 0;
+    bool sumUsed = false;
+};
+
+} // namespace qordsp
