@@ -1,29 +1,302 @@
 #include "QuillonAudioProcessor.h"
 
+#include "Convolution.h"
+#include "HostParameter.h"
+#include "ResponseCatalogue.h"
+
+using namespace quillon;
+
+namespace
+{
+    constexpr int refreshTimer = 1;
+    constexpr int refreshMilliseconds = 50;
+
+    bool isStandardRate (double rate) noexcept
+    {
+        return rate == 44100.0 || rate == 48000.0 || rate == 88200.0 || rate == 96000.0 || rate == 192000.0;
+    }
+
+    int selectionIndex (int channel, int part) noexcept
+    {
+        return (channel == 1 ? parameter::c1Cabinet : parameter::c2Cabinet) + part;
+    }
+}
+
 QuillonAudioProcessor::QuillonAudioProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
-    setLatencySamples (16);
+    setLatencySamples (latencySamples);
+
+    for (int i = 0; i < parameter::count; ++i)
+    {
+        parameters[(size_t) i] = parameter::table[(size_t) i].defaultValue;
+        addParameter (new HostParameter (*this, i));
+    }
+
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    externalFiles = { home, home };
+    engineValues.deriveAll (parameters);
+    composeResponseName (1);
+    composeResponseName (2);
+    startTimer (refreshTimer, refreshMilliseconds);
+}
+
+QuillonAudioProcessor::~QuillonAudioProcessor()
+{
+    stopTimer (refreshTimer);
 }
 
 bool QuillonAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
-    // (1, 1), (2, 2) and mono in to stereo out; nothing else.
     const auto in = layouts.getMainInputChannels();
     const auto out = layouts.getMainOutputChannels();
     return (in == 1 && out == 1) || (in == 2 && out == 2) || (in == 1 && out == 2);
 }
 
-void QuillonAudioProcessor::prepareToPlay (double, int) {}
+//==============================================================================
+int QuillonAudioProcessor::externalFlagIndex (int channel) noexcept
+{
+    return channel == 1 ? parameter::c1extIRLoaded : parameter::c2extIRLoaded;
+}
+
+float QuillonAudioProcessor::getParameterValue (int index) const noexcept
+{
+    if (! parameter::isValid (index))
+        return 0.0f;
+
+    if (index == parameter::sampleRate)
+        return (float) engineSampleRate.load();
+
+    return readShared (parameters[(size_t) index]);
+}
+
+void QuillonAudioProcessor::setParameterValue (int index, float value) noexcept
+{
+    if (! parameter::isValid (index))
+        return;
+
+    if (index == parameter::sampleRate)
+        rememberedSampleRate = (double) value;
+    else if (index == parameter::c1extIRLoaded || index == parameter::c2extIRLoaded)
+        writeShared (parameters[(size_t) index], value != 0.0f ? 1.0f : 0.0f);
+    else
+        writeShared (parameters[(size_t) index], value);
+}
+
+void QuillonAudioProcessor::timerCallback (int)
+{
+    refreshEngineValues();
+    deferredFrees.flush();
+}
+
+void QuillonAudioProcessor::refreshEngineValues()
+{
+    for (int i = 0; i < parameter::count; ++i)
+        engineValues.refresh (i, readShared (parameters[(size_t) i]));
+}
+
+//==============================================================================
+ResponseSelection QuillonAudioProcessor::getSelection (int channel) const
+{
+    const std::scoped_lock lock (responseLock);
+    return selections[(size_t) channel - 1];
+}
+
+juce::File QuillonAudioProcessor::getExternalFile (int channel) const
+{
+    const std::scoped_lock lock (responseLock);
+    return externalFiles[(size_t) channel - 1];
+}
+
+void QuillonAudioProcessor::setExternalFile (int channel, const juce::File& file)
+{
+    const std::scoped_lock lock (responseLock);
+    externalFiles[(size_t) channel - 1] = file;
+}
+
+void QuillonAudioProcessor::composeResponseName (int channel)
+{
+    auto value = [this, channel] (int part) { return readShared (parameters[(size_t) selectionIndex (channel, part)]); };
+    selections[(size_t) channel - 1] = ResponseSelection::fromParameters (value (0), value (1), value (2), value (3));
+}
+
+void QuillonAudioProcessor::loadBuiltInResponse (int channel, const juce::String& name)
+{
+    const std::scoped_lock lock (responseLock);
+    const qordsp::SettingsScope scope (dspSettings);
+
+    if (graph.isBuilt())
+        switchResponse (channel, loader.loadFromMemory (ResponseCatalogue::bytes (name), ResponseCatalogue::size (name),
+                                                        engineSampleRate.load()));
+}
+
+void QuillonAudioProcessor::loadExternalResponse (int channel)
+{
+    const std::scoped_lock lock (responseLock);
+    const qordsp::SettingsScope scope (dspSettings);
+    const auto& file = externalFiles[(size_t) channel - 1];
+
+    if (graph.isBuilt() && file.existsAsFile())
+        switchResponse (channel, loader.loadFromFile (file, engineSampleRate.load()));
+}
+
+void QuillonAudioProcessor::switchResponse (int channel, const qordsp::Buffer& response)
+{
+    // Nothing decoded yet, or a file that is no response: the channel keeps what it plays.
+    if (response.numFrames() == 0)
+        return;
+
+    const auto convolution = qordsp::QorIPPConvolve (graph.preConvolution(), response);
+    graph.setConvolution (channel, convolution);
+
+    if (buildingGraph)
+        graph.source (channel).setSource (convolution, responseFadeSeconds);
+    else
+        handOvers[(size_t) channel - 1].post (convolution);
+}
+
+/** The channel's flag and file decide: a built-in response, the external file, or
+    (flag set, file missing) whatever the channel plays now. Caller holds the lock. */
+void QuillonAudioProcessor::loadChannelResponse (int channel)
+{
+    const auto& file = externalFiles[(size_t) channel - 1];
+
+    if (readShared (parameters[(size_t) externalFlagIndex (channel)]) == 0.0f)
+        switchResponse (channel, loader.loadFromMemory (ResponseCatalogue::bytes (selections[(size_t) channel - 1].name),
+                                                        ResponseCatalogue::size (selections[(size_t) channel - 1].name),
+                                                        engineSampleRate.load()));
+    else if (file.existsAsFile())
+        switchResponse (channel, loader.loadFromFile (file, engineSampleRate.load()));
+}
+
+//==============================================================================
+void QuillonAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    {
+        const std::scoped_lock lock (responseLock);
+        const qordsp::SettingsScope scope (dspSettings);
+
+        dspSettings.setSampleRate (sampleRate);
+        dspSettings.setBlockSize (maximumExpectedSamplesPerBlock);
+        preparedBlockSize = dspSettings.blockSize();
+
+        const auto inputs = juce::jlimit (1, 2, getTotalNumInputChannels());
+        inputCopies = qordsp::Buffer (inputs, preparedBlockSize, true);
+        engineSampleRate = isStandardRate (sampleRate) ? sampleRate : rememberedSampleRate.load();
+
+        for (auto& h : handOvers)
+            h.discard();
+
+        graph.build (inputs, getTotalNumOutputChannels(), engineValues);
+
+        buildingGraph = true;
+        for (int channel = 1; channel <= 2; ++channel)
+        {
+            composeResponseName (channel);
+            loadChannelResponse (channel);
+        }
+        buildingGraph = false;
+    }
+
+    deferredFrees.flush(); // the previous graph
+}
 
 void QuillonAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    // Until the cabinet engine is wired in, mono input feeds both outputs.
-    if (getTotalNumInputChannels() == 1)
-        for (int c = 1; c < buffer.getNumChannels(); ++c)
-            buffer.copyFrom (c, 0, buffer, 0, 0, buffer.getNumSamples());
+    const auto n = buffer.getNumSamples();
+
+    if (n <= 0 || ! graph.isBuilt())
+        return;
+
+    const qordsp::SettingsScope scope (dspSettings);
+
+    for (int channel = 1; channel <= 2; ++channel)
+        handOvers[(size_t) channel - 1].applyTo (*static_cast<qordsp::PlugQorDSPInternal*> (graph.source (channel).node (0)),
+                                                 responseFadeSeconds);
+
+    // Longer blocks than announced run in slices, so no node outgrows the buffers it was built with.
+    for (int offset = 0; offset < n; offset += preparedBlockSize)
+        renderSlice (buffer, offset, juce::jmin (preparedBlockSize, n - offset));
+}
+
+void QuillonAudioProcessor::renderSlice (juce::AudioBuffer<float>& buffer, int offset, int count)
+{
+    auto& input = graph.input();
+    auto& output = graph.output();
+    const auto copies = inputCopies.numChannels();
+
+    // The graph renders into the host's channels, so the input is copied out first.
+    for (int i = 0; i < getTotalNumInputChannels(); ++i)
+    {
+        auto* copy = inputCopies.channel (i % copies);
+        std::copy_n (buffer.getReadPointer (i, offset), count, copy);
+
+        if (i < (int) input.numChannels())
+            input.node ((uint32_t) i)->setInput (copy, i);
+    }
+
+    const auto outputs = juce::jmin ((int) output.numChannels(), getTotalNumOutputChannels(), buffer.getNumChannels());
+
+    for (int i = 0; i < outputs; ++i)
+        qordsp::useExternalOutput (output.node ((uint32_t) i), buffer.getWritePointer (i, offset), count);
+
+    output.processBlock (count, frameCounter);
+    frameCounter += (uint32_t) count;
+}
+
+//==============================================================================
+StoredSettings QuillonAudioProcessor::getStoredSettings() const
+{
+    StoredSettings s;
+
+    for (int i = 0; i < parameter::count; ++i)
+        s.values[(size_t) i] = readShared (parameters[(size_t) i]);
+
+    s.sampleRate = engineSampleRate.load();
+    s.externalFiles = { getExternalFile (1), getExternalFile (2) };
+    s.externalLoaded = { isExternalLoaded (1), isExternalLoaded (2) };
+    return s;
+}
+
+void QuillonAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
+{
+    savedState::writeBlock (*savedState::toXml (getStoredSettings(), true), destination);
+}
+
+void QuillonAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto element = savedState::readBlock (data, sizeInBytes);
+    auto restored = getStoredSettings();
+
+    if (element == nullptr || ! savedState::fromXml (*element, restored))
+        return;
+
+    for (int i = 0; i < parameter::count; ++i)
+        if (i != parameter::sampleRate && i != parameter::c1extIRLoaded && i != parameter::c2extIRLoaded)
+            writeShared (parameters[(size_t) i], restored.values[(size_t) i]);
+
+    rememberedSampleRate = restored.sampleRate;
+
+    const std::scoped_lock lock (responseLock);
+    const qordsp::SettingsScope scope (dspSettings);
+
+    for (int channel = 1; channel <= 2; ++channel)
+    {
+        externalFiles[(size_t) channel - 1] = restored.externalFiles[(size_t) channel - 1];
+        writeShared (parameters[(size_t) externalFlagIndex (channel)], restored.externalLoaded[(size_t) channel - 1] ? 1.0f : 0.0f);
+    }
+
+    engineValues.deriveAll (parameters);
+
+    for (int channel = 1; channel <= 2; ++channel)
+    {
+        composeResponseName (channel);
+
+        if (graph.isBuilt())
+            loadChannelResponse (channel);
+    }
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

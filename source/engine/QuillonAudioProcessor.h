@@ -1,23 +1,46 @@
 #pragma once
 
+#include "DeferringDeleter.h"
+#include "EngineValues.h"
+#include "IRLoader.h"
+#include "ResponseNames.h"
+#include "SavedState.h"
+#include "Settings.h"
+#include "SignalGraph.h"
+#include "SourceHandOver.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
-/** The plug-in processor. */
-class QuillonAudioProcessor : public juce::AudioProcessor
+#include <mutex>
+
+/** The plug-in processor: parameters, the engine values derived from them, the two
+    channels' responses and the signal graph that renders the audio. */
+class QuillonAudioProcessor : public juce::AudioProcessor,
+                              public juce::ChangeBroadcaster,
+                              public juce::MultiTimer
 {
 public:
+    static constexpr float responseFadeSeconds = 0.01f;
+    static constexpr int latencySamples = 16;
+
     QuillonAudioProcessor();
+    ~QuillonAudioProcessor() override;
 
+    //==============================================================================
     const juce::String getName() const override { return "Quillon"; }
-
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using AudioProcessor::processBlock;
 
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
+    const juce::String getInputChannelName (int index) const override  { return juce::String (index + 1); }
+    const juce::String getOutputChannelName (int index) const override { return juce::String (index + 1); }
+    bool isInputChannelStereoPair (int) const override  { return true; }
+    bool isOutputChannelStereoPair (int) const override { return true; }
+    bool silenceInProducesSilenceOut() const override   { return false; }
+    double getTailLengthSeconds() const override        { return 0.0; }
+    bool acceptsMidi() const override  { return false; }
     bool producesMidi() const override { return false; }
 
     juce::AudioProcessorEditor* createEditor() override { return nullptr; }
@@ -29,9 +52,74 @@ public:
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override {}
 
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    //==============================================================================
+    /** A parameter as the host reads it: the stored value, unclamped; the engine rate
+        for "sampleRate"; 1 or 0 for the two flags; 0 for any other index. */
+    float getParameterValue (int index) const noexcept;
+
+    /** Stores a value and nothing else: engine values follow at the next refresh,
+        selections and flags at the next response load. Writing "sampleRate" sets
+        the rate used with non-standard host rates. */
+    void setParameterValue (int index, float value) noexcept;
+
+    double getEngineSampleRate() const noexcept     { return engineSampleRate.load(); }
+    double getRememberedSampleRate() const noexcept { return rememberedSampleRate.load(); }
+
+    quillon::EngineValues& getEngineValues() noexcept { return engineValues; }
+
+    /** Channel 1 or 2's current selection: numbers, part names and response name. */
+    quillon::ResponseSelection getSelection (int channel) const;
+
+    juce::File getExternalFile (int channel) const;
+    void setExternalFile (int channel, const juce::File& file);
+    bool isExternalLoaded (int channel) const noexcept { return getParameterValue (externalFlagIndex (channel)) != 0.0f; }
+
+    /** Makes channel 1 or 2 cross-fade to a built-in response. Decodes and builds on
+        the calling thread; the audio thread switches at its next block. */
+    void loadBuiltInResponse (int channel, const juce::String& name);
+
+    /** The same with the channel's external file; nothing happens while it is missing. */
+    void loadExternalResponse (int channel);
+
+    /** The settings as they would be saved. */
+    quillon::StoredSettings getStoredSettings() const;
+
+    /** Frames rendered so far: the time stamp of the next block. */
+    uint32_t getFrameCounter() const noexcept { return frameCounter; }
 
 private:
+    void timerCallback (int timerID) override;
+    void refreshEngineValues();
+    void composeResponseName (int channel);
+    void loadChannelResponse (int channel);
+    void switchResponse (int channel, const qordsp::Buffer& response);
+    void renderSlice (juce::AudioBuffer<float>& buffer, int offset, int count);
+    static int externalFlagIndex (int channel) noexcept;
+
+    // Declared first so it goes last: whatever the members below release is still
+    // queued in it and freed when it flushes.
+    qordsp::SharedDeferringDeleter deferredFrees;
+    qordsp::Settings dspSettings;
+
+    std::array<float, quillon::parameter::count> parameters {};
+    std::atomic<double> engineSampleRate { 44100.0 }, rememberedSampleRate { 44100.0 };
+    quillon::EngineValues engineValues {};
+
+    // Guards what the message and host threads share below; never taken on the audio thread.
+    mutable std::mutex responseLock;
+    std::array<quillon::ResponseSelection, 2> selections;
+    std::array<juce::File, 2> externalFiles;
+    quillon::IRLoader loader;
+    quillon::SignalGraph graph;
+    bool buildingGraph = false;
+
+    std::array<quillon::SourceHandOver, 2> handOvers;
+    qordsp::Buffer inputCopies;
+    int preparedBlockSize = 0;
+    uint32_t frameCounter = 0;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillonAudioProcessor)
 };

@@ -1,0 +1,78 @@
+#include "IRLoader.h"
+
+#include <cmath>
+
+namespace quillon
+{
+
+namespace
+{
+    constexpr double builtInRate = 44100.0;
+
+    /** The first channel of samples 0 to n - 1; past the end of the file, zeros. */
+    qordsp::Buffer readFirstChannel (juce::AudioFormatReader& reader, int n)
+    {
+        juce::AudioBuffer<float> samples (1, n);
+        reader.read (&samples, 0, n, 0, true, false);
+        return qordsp::Buffer (n, samples.getReadPointer (0));
+    }
+
+    bool fitsAsResponse (double samples) noexcept
+    {
+        return samples >= 1.0 && samples <= (double) IRLoader::maxResponseSamples;
+    }
+}
+
+bool IRLoader::isStandardRate (double rate) noexcept
+{
+    return rate == 44100.0 || rate == 48000.0 || rate == 88200.0 || rate == 96000.0 || rate == 192000.0;
+}
+
+qordsp::Buffer IRLoader::loadFromMemory (const void* bytes, int size, double engineRate)
+{
+    if (bytes == nullptr || size <= 0)
+        return current;
+
+    std::unique_ptr<juce::AudioFormatReader> reader (
+        wav.createReaderFor (new juce::MemoryInputStream (bytes, (size_t) size, false), true));
+
+    if (reader == nullptr || ! fitsAsResponse ((double) reader->lengthInSamples))
+        return current;
+
+    current = readFirstChannel (*reader, (int) reader->lengthInSamples);
+
+    const auto target = (engineRate != builtInRate && isStandardRate (engineRate)) ? engineRate : builtInRate;
+
+    if (target != builtInRate)
+        current = current.resample (builtInRate, target);
+
+    return current;
+}
+
+qordsp::Buffer IRLoader::loadFromFile (const juce::File& file, double engineRate)
+{
+    if (! file.existsAsFile())
+        return {};
+
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+
+    // A rate of zero would divide by zero below; a file without channels has nothing to read.
+    if (reader == nullptr || reader->numChannels == 0 || ! (reader->sampleRate > 0.0))
+        return {};
+
+    const double n = engineRate > builtInRate ? std::trunc (engineRate / builtInRate) * 1024.0 : 1024.0;
+    const auto target = isStandardRate (engineRate) ? engineRate : builtInRate;
+
+    if (! fitsAsResponse (n) || (target != reader->sampleRate && ! fitsAsResponse (n * target / reader->sampleRate)))
+        return {};
+
+    auto response = readFirstChannel (*reader, (int) n);
+
+    if (target != reader->sampleRate)
+        response = response.resample (reader->sampleRate, target);
+
+    current = response;
+    return current;
+}
+
+} // namespace quillon

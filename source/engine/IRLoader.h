@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Buffer.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace quillon
+{
+
+/** Decodes impulse responses, built-in or from WAV files, into one channel of
+    samples at the engine's sample rate. Runs on the calling thread and allocates:
+    never call it from the audio thread. */
+class IRLoader
+{
+public:
+    /** Decodes an embedded response (taken to be at 44100 Hz). With no bytes, or
+        bytes that are no WAV file, the response decoded last is handed back. */
+    qordsp::Buffer loadFromMemory (const void* bytes, int size, double engineRate);
+
+    /** Decodes the first channel of a WAV file. A file that cannot be read as a
+        response gives an empty buffer and leaves the current response as it was. */
+    qordsp::Buffer loadFromFile (const juce::File& file, double engineRate);
+
+    /** The most recently decoded response (empty before the first decode). */
+    const qordsp::Buffer& currentResponse() const noexcept { return current; }
+
+    /** The longest response we ever build a convolution from: about five seconds at
+        192 kHz. Longer requests come only from absurd rates in a file or a state. */
+    static constexpr int maxResponseSamples = 1 << 20;
+
+private:
+    static bool isStandardRate (double rate) noexcept;
+
+    juce::WavAudioFormat wav;
+    qordsp::Buffer current;
+};
+
+} // namespace quillon

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Parameters.h"
+
+#include <juce_core/juce_core.h>
+
+namespace quillon
+{
+
+/** Everything the plug-in keeps in a host project or a preset file. */
+struct StoredSettings
+{
+    std::array<float, parameter::count> values {}; // "sampleRate" and the flags are kept below
+    double sampleRate = 44100.0;
+    std::array<juce::File, 2> externalFiles;
+    std::array<bool, 2> externalLoaded {};
+};
+
+/** The "QUILLONSETTINGS" element: its attributes in their fixed order, numbers as
+    "%.9g" of the single-precision value, the flags as "1" or "0". */
+namespace savedState
+{
+    inline constexpr const char* tag = "QUILLONSETTINGS";
+
+    /** Presets leave out "sampleRate"; the host state keeps it. */
+    std::unique_ptr<juce::XmlElement> toXml (const StoredSettings& settings, bool withSampleRate);
+
+    /** Reads an element into settings. Absent numbers keep their value; an absent
+        "sampleRate" means 44100, absent paths and flags mean none. False, and
+        nothing changed, when the tag is not ours (letter case aside). */
+    bool fromXml (const juce::XmlElement& element, StoredSettings& settings);
+
+    /** The host's state block: "VC2!", the text's length, the text, a zero. */
+    void writeBlock (const juce::XmlElement& element, juce::MemoryBlock& destination);
+
+    /** The element of a state block, or nullptr for anything that is not one. */
+    std::unique_ptr<juce::XmlElement> readBlock (const void* data, int size);
+
+    /** A number as "%.9g" would print it, whatever the locale. */
+    juce::String formatNumber (double value);
+}
+
+} // namespace quillon

@@ -1,0 +1,209 @@
+#include "ProcessorRig.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace quillon;
+using quillon::test::ProcessorRig;
+using quillon::test::noise;
+
+namespace
+{
+    constexpr int settled = 2048; // past the start-up cross-fade and the filters' settling
+
+    using Channels = std::vector<std::vector<float>>;
+
+    double maxDifference (const std::vector<float>& a, const std::vector<float>& b, int from = settled)
+    {
+        double d = 0;
+        for (size_t i = (size_t) from; i < a.size(); ++i)
+            d = std::max (d, (double) std::abs (a[i] - b[i]));
+        return d;
+    }
+
+    double peak (const std::vector<float>& a, int from = settled)
+    {
+        double p = 0;
+        for (size_t i = (size_t) from; i < a.size(); ++i)
+            p = std::max (p, (double) std::abs (a[i]));
+        return p;
+    }
+
+    /** Renders input through a freshly prepared processor with the given parameter values. */
+    Channels renderWith (int inputs, int outputs, std::initializer_list<std::pair<int, float>> values, const Channels& input, int block = 512)
+    {
+        ProcessorRig rig (inputs, outputs);
+        for (auto [index, value] : values)
+            rig.set (index, value);
+        rig.reprepare();
+        return rig.render (input, block);
+    }
+
+    const std::initializer_list<std::pair<int, float>> linear { { parameter::dynamics, 0.0f } };
+}
+
+TEST (Processing, EveryArrangementWritesEveryOutput)
+{
+    const Channels mono { noise (8192) }, stereo { noise (8192, 1), noise (8192, 2) };
+
+    struct Case { int in, out; };
+    for (auto c : { Case { 1, 1 }, Case { 1, 2 }, Case { 2, 2 } })
+    {
+        const auto out = renderWith (c.in, c.out, {}, c.in == 1 ? mono : stereo);
+        ASSERT_EQ ((int) out.size(), c.out);
+        for (const auto& channel : out)
+        {
+            EXPECT_GT (peak (channel), 1.0e-3) << c.in << "x" << c.out;
+            EXPECT_TRUE (std::all_of (channel.begin(), channel.end(), [] (float v) { return std::isfinite (v); }));
+        }
+    }
+
+    // Mono in, stereo out with both pans centred: the two outputs are the same.
+    const auto spread = renderWith (1, 2, {}, mono);
+    EXPECT_LT (maxDifference (spread[0], spread[1], 0), 1.0e-6);
+}
+
+TEST (Processing, ChannelsAddUpAndScaleWithTheirGains)
+{
+    const Channels input { noise (8192) };
+    const auto both = renderWith (1, 1, linear, input);
+    const auto onlyC1 = renderWith (1, 1, { { parameter::dynamics, 0.0f }, { parameter::c2Mute, 1.0f } }, input);
+    const auto onlyC2 = renderWith (1, 1, { { parameter::dynamics, 0.0f }, { parameter::c1Mute, 1.0f } }, input);
+    const auto scaled = renderWith (1, 1, { { parameter::dynamics, 0.0f }, { parameter::c2Mute, 1.0f },
+                                            { parameter::c1Level, 0.25f }, { parameter::outputLevel, 1.0f } }, input);
+
+    std::vector<float> sum (both[0].size()), quarter (both[0].size());
+    for (size_t i = 0; i < sum.size(); ++i)
+    {
+        sum[i] = onlyC1[0][i] + onlyC2[0][i];
+        quarter[i] = onlyC1[0][i] * (0.25f / 0.5f) * (1.0f / 0.5f);
+    }
+
+    const auto scale = peak (both[0]);
+    ASSERT_GT (scale, 1.0e-3);
+    EXPECT_LT (maxDifference (both[0], sum), 1.0e-5 * scale);
+    EXPECT_LT (maxDifference (scaled[0], quarter), 1.0e-5 * scale);
+}
+
+TEST (Processing, BypassBlendsFilteredAndUnfilteredLinearly)
+{
+    const Channels input { noise (8192) };
+
+    for (int stage : { parameter::c1HPFBypass, parameter::c1LMFBypass, parameter::c1HMFBypass, parameter::c1LPFBypass })
+    {
+        auto with = [&] (float bypass)
+        {
+            return renderWith (1, 1, { { parameter::dynamics, 0.0f }, { parameter::c2Mute, 1.0f }, { parameter::c1LPF, 0.0f },
+                                       { parameter::c1HPF, 1.0f }, { parameter::c1LMLevel, 1.0f }, { parameter::c1HMLevel, 0.0f },
+                                       { stage, bypass } }, input)[0];
+        };
+
+        const auto filtered = with (0.0f), unfiltered = with (1.0f), half = with (0.5f);
+        std::vector<float> mean (half.size());
+        for (size_t i = 0; i < mean.size(); ++i)
+            mean[i] = 0.5f * filtered[i] + 0.5f * unfiltered[i];
+
+        for (auto* x : { &filtered, &unfiltered, &half })
+            ASSERT_TRUE (std::all_of (x->begin(), x->end(), [] (float v) { return std::isfinite (v); })) << stage;
+        EXPECT_GT (maxDifference (filtered, unfiltered), 1.0e-3) << stage;
+        EXPECT_LT (maxDifference (half, mean), 1.0e-4 * peak (unfiltered)) << stage; // rounding through the later filters
+    }
+}
+
+TEST (Processing, BothMutesGiveExactSilence)
+{
+    const auto out = renderWith (2, 2, { { parameter::c1Mute, 1.0f }, { parameter::c2Mute, 1.0f } }, { noise (4096, 1), noise (4096, 2) });
+    for (const auto& channel : out)
+        EXPECT_EQ (peak (channel, 0), 0.0);
+}
+
+TEST (Processing, PanActsAsBalanceBetweenTwoInputs)
+{
+    const std::initializer_list<std::pair<int, float>> leftOnly { { parameter::c1Pan, 0.0f }, { parameter::c2Mute, 1.0f } };
+    const auto a = renderWith (2, 2, leftOnly, { noise (8192, 1), noise (8192, 2) });
+    const auto b = renderWith (2, 2, leftOnly, { noise (8192, 1), noise (8192, 3) });
+
+    EXPECT_EQ (peak (a[1]), 0.0);
+    EXPECT_GT (peak (a[0]), 1.0e-3);
+    EXPECT_EQ (maxDifference (a[0], b[0], 0), 0.0) << "the right input does not reach the left output";
+}
+
+TEST (Processing, OutputDoesNotDependOnTheBlockSize)
+{
+    const Channels input { noise (20000, 1), noise (20000, 2) };
+    const auto reference = renderWith (2, 2, {}, input, 512);
+
+    for (int block : { 1, 100, 441, 512, 2000 })
+    {
+        const auto out = renderWith (2, 2, {}, input, block);
+        for (size_t c = 0; c < 2; ++c)
+            EXPECT_LT (maxDifference (out[c], reference[c], 0), 1.0e-5) << "block " << block;
+    }
+}
+
+TEST (Processing, FrameCounterAndOddBlocks)
+{
+    ProcessorRig rig (2, 2);
+    juce::MidiBuffer midi;
+
+    for (int n : { 512, 512, 256 })
+    {
+        juce::AudioBuffer<float> b (2, n);
+        b.clear();
+        rig.processor.processBlock (b, midi);
+    }
+    EXPECT_EQ (rig.processor.getFrameCounter(), 1280u);
+
+    juce::AudioBuffer<float> empty (2, 0);
+    rig.processor.processBlock (empty, midi);
+    EXPECT_EQ (rig.processor.getFrameCounter(), 1280u);
+}
+
+TEST (Processing, EngineRateFollowsStandardHostRatesOrTheRememberedOne)
+{
+    struct Case { double hostRate, remembered, engineRate; };
+    for (auto c : { Case { 96000, 44100, 96000 }, Case { 32000, 44100, 44100 }, Case { 32000, 48000, 48000 }, Case { 192000, 48000, 192000 } })
+    {
+        ProcessorRig rig (1, 2);
+        rig.processor.setParameterValue (parameter::sampleRate, (float) c.remembered);
+        rig.reprepare (c.hostRate, 256);
+        EXPECT_EQ (rig.processor.getEngineSampleRate(), c.engineRate) << c.hostRate;
+        EXPECT_GT (peak (rig.render ({ noise (8192) }, 256)[1]), 1.0e-3);
+    }
+}
+
+TEST (Processing, SwitchingToTheSameResponseIsInaudible)
+{
+    std::vector<float> sine (16384);
+    for (size_t i = 0; i < sine.size(); ++i)
+        sine[i] = 0.5f * std::sin (2.0f * 3.14159265f * 220.0f * (float) i / 44100.0f);
+
+    ProcessorRig steady (1, 2), switched (1, 2);
+    const auto first = steady.render ({ { sine.begin(), sine.begin() + 8192 } }, 256);
+    switched.render ({ { sine.begin(), sine.begin() + 8192 } }, 256);
+    switched.processor.loadBuiltInResponse (1, switched.processor.getSelection (1).name);
+
+    const auto a = steady.render ({ { sine.begin() + 8192, sine.end() } }, 256);
+    const auto b = switched.render ({ { sine.begin() + 8192, sine.end() } }, 256);
+    EXPECT_LT (maxDifference (a[0], b[0], 0), 1.0e-5);
+    EXPECT_GT (peak (first[0]), 1.0e-3);
+}
+
+TEST (Processing, ABuiltInSwitchCrossFadesToTheNewResponse)
+{
+    const Channels input { noise (16384) };
+    ProcessorRig rig (1, 1);
+    rig.render ({ noise (4096) }, 512);
+    rig.processor.setParameterValue (parameter::c1Cabinet, 0.2f);
+    rig.processor.loadBuiltInResponse (1, "Motown 121 On Axis Close");
+    const auto switched = rig.render (input, 512);
+
+    ProcessorRig reference (1, 1);
+    reference.processor.loadBuiltInResponse (1, "Motown 121 On Axis Close");
+    reference.render ({ noise (4096) }, 512);
+    const auto expected = reference.render (input, 512);
+
+    // The new convolution starts without history and the high-pass needs time to forget it.
+    EXPECT_LT (maxDifference (switched[0], expected[0], 12000), 1.0e-5);
+}

@@ -1,0 +1,163 @@
+#include "ProcessorRig.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillon;
+
+namespace
+{
+    const std::string defaultText =
+        R"(<QUILLONSETTINGS outputLevel="0.5" c1Cabinet="0.00999999978" c1Microphone="0.00999999978")"
+        R"( c1MicPos="0.00999999978" c1MicDistance="0.00999999978" c1HPF="0" c1LMF="0.400000006" c1LMLevel="0.5")"
+        R"( c1HMF="0.368421048" c1HMLevel="0.5" c1LPF="1" c1Level="0.5" c2Cabinet="0.00999999978")"
+        R"( c2Microphone="0.00999999978" c2MicPos="0.00999999978" c2MicDistance="0.00999999978" c2HPF="0")"
+        R"( c2LMF="0.400000006" c2LMLevel="0.5" c2HMF="0.368421048" c2HMLevel="0.5" c2LPF="1" c2Level="0.5")"
+        R"( c1Mute="0" c2Mute="0" sampleRate="44100" c1HPFBypass="0" c1LMFBypass="0" c1HMFBypass="0")"
+        R"( c1LPFBypass="0" c2HPFBypass="0" c2LMFBypass="0" c2HMFBypass="0" c2LPFBypass="0" dynamics="0.5")"
+        R"( c1Pan="0.5" c2Pan="0.5" c1extIR="" c2extIR="" c1extIRLoaded="0" c2extIRLoaded="0"/>)";
+
+    juce::MemoryBlock stateOf (QuillonAudioProcessor& p)
+    {
+        juce::MemoryBlock block;
+        p.getStateInformation (block);
+        return block;
+    }
+
+    juce::MemoryBlock blockFor (const std::string& text, int declaredLength = -1)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt (declaredLength < 0 ? (int) text.size() : declaredLength);
+        out.write (text.data(), text.size());
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    }
+
+    void restore (QuillonAudioProcessor& p, const std::string& text, int declaredLength = -1)
+    {
+        const auto block = blockFor (text, declaredLength);
+        p.setStateInformation (block.getData(), (int) block.getSize());
+    }
+
+    std::array<float, parameter::count> parametersOf (QuillonAudioProcessor& p)
+    {
+        std::array<float, parameter::count> values {};
+        for (int i = 0; i < parameter::count; ++i)
+            values[(size_t) i] = p.getParameterValue (i);
+        return values;
+    }
+}
+
+TEST (SavedState, TheDefaultStateHasItsExactTextAndLayout)
+{
+    QuillonAudioProcessor p;
+    const auto block = stateOf (p);
+    ASSERT_EQ (block.getSize(), defaultText.size() + 9);
+
+    const auto* bytes = static_cast<const char*> (block.getData());
+    EXPECT_EQ (std::string (bytes, 4), "VC2!");
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (uint32_t) defaultText.size());
+    EXPECT_EQ (std::string (bytes + 8, defaultText.size()), defaultText);
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+}
+
+TEST (SavedState, AFreshStateRestoredIntoAnotherInstanceChangesNothing)
+{
+    QuillonAudioProcessor a, b;
+    b.setParameterValue (parameter::c1HPF, 0.25f); // proves the restore writes
+    const auto block = stateOf (a);
+    b.setStateInformation (block.getData(), (int) block.getSize());
+
+    const auto pa = parametersOf (a), pb = parametersOf (b);
+    EXPECT_EQ (std::memcmp (pa.data(), pb.data(), sizeof (pa)), 0);
+    EXPECT_EQ (stateOf (b), block);
+}
+
+TEST (SavedState, NumbersRoundTripExactly)
+{
+    QuillonAudioProcessor a, b;
+    const float values[] = { 0.01f, 0.02f, 7.0f / 19.0f, 1.0e-7f, 3.0e9f, -0.3f, 0.123456789f };
+    for (int i = 0; i < (int) std::size (values); ++i)
+        a.setParameterValue (parameter::c1HPF + i, values[i]);
+
+    const auto block = stateOf (a);
+    b.setStateInformation (block.getData(), (int) block.getSize());
+    for (int i = 0; i < (int) std::size (values); ++i)
+        EXPECT_EQ (b.getParameterValue (parameter::c1HPF + i), values[i]);
+}
+
+TEST (SavedState, RestoreMatchesNamesWithoutCaseAndReadsFlagTexts)
+{
+    struct Case { const char* flag; float expected; };
+    for (auto c : { Case { "true", 1 }, Case { "Yes", 1 }, Case { " 1", 1 }, Case { "T", 1 }, Case { "2", 0 }, Case { "false", 0 }, Case { "", 0 } })
+    {
+        QuillonAudioProcessor p;
+        restore (p, std::string ("<quillonsettings C1CABINET=\"0.02\" c1extIRLoaded=\"") + c.flag + "\"/>");
+        EXPECT_EQ (p.getParameterValue (parameter::c1Cabinet), 0.02f);
+        EXPECT_EQ (p.getSelection (1).name, "Angora 121 On Axis Close");
+        EXPECT_EQ (p.getParameterValue (parameter::c1extIRLoaded), c.expected) << c.flag;
+    }
+}
+
+TEST (SavedState, AbsentAttributesKeepValuesButResetTheRememberedRateFilesAndFlags)
+{
+    QuillonAudioProcessor p;
+    p.setParameterValue (parameter::dynamics, 0.8f);
+    p.setParameterValue (parameter::sampleRate, 96000.0f);
+    p.setParameterValue (parameter::c2extIRLoaded, 1.0f);
+    restore (p, R"(<QUILLONSETTINGS outputLevel="0.25" c1Level="abc"/>)");
+
+    EXPECT_EQ (p.getParameterValue (parameter::dynamics), 0.8f);
+    EXPECT_EQ (p.getParameterValue (parameter::outputLevel), 0.25f);
+    EXPECT_EQ (p.getParameterValue (parameter::c1Level), 0.0f) << "text without a number reads as 0";
+    EXPECT_EQ (p.getRememberedSampleRate(), 44100.0);
+    EXPECT_EQ (p.getParameterValue (parameter::c2extIRLoaded), 0.0f);
+    EXPECT_EQ (p.getEngineValues().outputGain, 0.25f);
+}
+
+TEST (SavedState, InvalidBlocksAreIgnored)
+{
+    QuillonAudioProcessor p;
+    const auto before = stateOf (p);
+    const std::string other = R"(<QUILLONSETTINGS outputLevel="0.25"/>)";
+
+    auto wrongMagic = blockFor (other);
+    static_cast<char*> (wrongMagic.getData())[0] = 'X';
+    const auto zeroLength = blockFor (other, 0);
+    const auto eightBytes = juce::MemoryBlock (blockFor (other).getData(), 8);
+
+    for (const auto& block : { wrongMagic, zeroLength, eightBytes, blockFor ("not xml at all"), blockFor (R"(<OTHER outputLevel="0.25"/>)") })
+    {
+        p.setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_EQ (stateOf (p), before);
+    }
+
+    // A length beyond the data parses what is there.
+    restore (p, other, 100000);
+    EXPECT_EQ (p.getParameterValue (parameter::outputLevel), 0.25f);
+}
+
+TEST (SavedState, AMissingExternalFileKeepsItsPath)
+{
+    const auto missing = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("unplugged-drive/cab.wav");
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    QuillonAudioProcessor p;
+
+    p.setExternalFile (1, missing);
+    p.setExternalFile (2, folder);
+    auto e = savedState::toXml (p.getStoredSettings(), false);
+    EXPECT_EQ (e->getStringAttribute ("c1extIR"), missing.getFullPathName());
+    EXPECT_EQ (e->getStringAttribute ("c2extIR"), "");
+    EXPECT_FALSE (e->hasAttribute ("sampleRate"));
+
+    restore (p, R"(<QUILLONSETTINGS c1extIR="relative/path.wav" c2extIR="&lt;&amp;&#94;"/>)");
+    EXPECT_EQ (p.getExternalFile (1), juce::File());
+}
+
+TEST (SavedState, TextIsEscapedToPlainAscii)
+{
+    StoredSettings s;
+    s.externalFiles[0] = juce::File (juce::String::fromUTF8 ("/tmp/caf\xc3\xa9 \"a\" <b> & ^`.wav"));
+    const auto text = savedState::toXml (s, true)->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    EXPECT_TRUE (text.contains ("c1extIR=\"/tmp/caf&#233; &quot;a&quot; &lt;b&gt; &amp; &#94;&#96;.wav\"")) << text.toStdString();
+}

@@ -1,0 +1,140 @@
+#include "Vst2Plugin.h"
+
+#include <chrono>
+#include <cstring>
+#include <dlfcn.h>
+#include <stdexcept>
+#include <thread>
+
+namespace vst2
+{
+
+namespace
+{
+    t_fstPtrInt hostCallback (AEffect*, int opcode, int, t_fstPtrInt, void*, float)
+    {
+        return opcode == audioMasterVersion ? 2400 : 0;
+    }
+
+    struct Arrangement
+    {
+        int type;
+        int numChannels;
+        t_fstSpeakerProperties speakers[2];
+    };
+
+    Arrangement arrangementFor (int channels)
+    {
+        Arrangement a {};
+        a.type = channels == 1 ? kSpeakerArrMono : kSpeakerArrStereo;
+        a.numChannels = channels;
+        for (int i = 0; i < channels; ++i)
+            a.speakers[i].type = channels == 1 ? kSpeakerM : (i == 0 ? kSpeakerL : kSpeakerR);
+        return a;
+    }
+}
+
+Plugin::Plugin (const std::string& libraryPath)
+{
+    library = dlopen (libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr)
+        throw std::runtime_error (dlerror());
+
+    using EntryPoint = AEffect* (*) (audioMasterCallback);
+    auto entry = reinterpret_cast<EntryPoint> (dlsym (library, "VSTPluginMain"));
+    if (entry == nullptr)
+        throw std::runtime_error ("no VSTPluginMain");
+
+    instance = entry (reinterpret_cast<audioMasterCallback> (hostCallback));
+    if (instance == nullptr)
+        throw std::runtime_error ("VSTPluginMain made no plug-in");
+
+    dispatch (effOpen);
+}
+
+Plugin::~Plugin()
+{
+    dispatch (effMainsChanged, 0, 0);
+    dispatch (effClose);
+    // The library stays loaded: unloading a JUCE plug-in while its statics live on is not safe.
+}
+
+t_fstPtrInt Plugin::dispatch (int opcode, int index, t_fstPtrInt value, void* ptr, float opt)
+{
+    return instance->dispatcher (instance, opcode, index, value, ptr, opt);
+}
+
+std::string Plugin::text (int opcode, int index)
+{
+    char buffer[256] {};
+    dispatch (opcode, index, 0, buffer);
+    return buffer;
+}
+
+t_fstPtrInt Plugin::canDo (const char* capability)
+{
+    return dispatch (effCanDo, 0, 0, const_cast<char*> (capability));
+}
+
+bool Plugin::setArrangement (int inputs, int outputs)
+{
+    auto in = arrangementFor (inputs), out = arrangementFor (outputs);
+    return dispatch (effSetSpeakerArrangement, 0, (t_fstPtrInt) &in, &out) != 0;
+}
+
+void Plugin::start (double sampleRate, int blockSize)
+{
+    dispatch (effSetSampleRate, 0, 0, nullptr, (float) sampleRate);
+    dispatch (effSetBlockSize, 0, blockSize);
+    dispatch (effMainsChanged, 0, 1);
+}
+
+void Plugin::stop()
+{
+    dispatch (effMainsChanged, 0, 0);
+}
+
+std::vector<char> Plugin::getChunk()
+{
+    void* data = nullptr;
+    const auto size = dispatch (effGetChunk, 0, 0, &data);
+    const auto* bytes = static_cast<const char*> (data);
+    return std::vector<char> (bytes, bytes + size);
+}
+
+void Plugin::setChunk (const std::vector<char>& chunk)
+{
+    dispatch (effSetChunk, 0, (t_fstPtrInt) chunk.size(), const_cast<char*> (chunk.data()));
+}
+
+std::vector<std::vector<float>> Plugin::process (const std::vector<std::vector<float>>& input, int outputs, int blockSize)
+{
+    const auto length = input[0].size();
+    std::vector<std::vector<float>> output ((size_t) outputs, std::vector<float> (length));
+
+    for (size_t offset = 0; offset < length; offset += (size_t) blockSize)
+    {
+        const auto n = (int) std::min ((size_t) blockSize, length - offset);
+        std::vector<float*> ins, outs;
+        for (auto& channel : input)
+            ins.push_back (const_cast<float*> (channel.data()) + offset);
+        for (auto& channel : output)
+            outs.push_back (channel.data() + offset);
+
+        instance->processReplacing (instance, ins.data(), outs.data(), n);
+    }
+
+    return output;
+}
+
+void Plugin::idleFor (int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        dispatch (effEditIdle);
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+}
+
+} // namespace vst2

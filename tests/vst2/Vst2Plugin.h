@@ -1,0 +1,52 @@
+#pragma once
+
+#include <pluginterfaces/fst/aeffectx.h>
+
+#include <string>
+#include <vector>
+
+namespace vst2
+{
+
+/** A VST2 plug-in loaded from its shared library and driven as a host drives it. */
+class Plugin
+{
+public:
+    explicit Plugin (const std::string& libraryPath);
+    ~Plugin();
+    Plugin (const Plugin&) = delete;
+    Plugin& operator= (const Plugin&) = delete;
+
+    AEffect& effect() noexcept { return *instance; }
+
+    t_fstPtrInt dispatch (int opcode, int index = 0, t_fstPtrInt value = 0, void* ptr = nullptr, float opt = 0.0f);
+
+    /** An opcode that writes text into ptr. */
+    std::string text (int opcode, int index = 0);
+    t_fstPtrInt canDo (const char* capability);
+
+    /** Asks for an arrangement of mono or stereo buses; true if accepted. */
+    bool setArrangement (int inputs, int outputs);
+
+    /** Sample rate, block size, then resume. */
+    void start (double sampleRate, int blockSize);
+    void stop();
+
+    void setParameter (int index, float value) { instance->setParameter (instance, index, value); }
+    float getParameter (int index)             { return instance->getParameter (instance, index); }
+
+    std::vector<char> getChunk();
+    void setChunk (const std::vector<char>& chunk);
+
+    /** processReplacing over channel vectors, in blocks of blockSize. */
+    std::vector<std::vector<float>> process (const std::vector<std::vector<float>>& input, int outputs, int blockSize);
+
+    /** Lets the plug-in run its message loop for a while, as a host's idle calls do. */
+    void idleFor (int milliseconds);
+
+private:
+    void* library = nullptr;
+    AEffect* instance = nullptr;
+};
+
+} // namespace vst2
