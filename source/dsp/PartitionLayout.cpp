@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <utility>
 
@@ -15,27 +16,56 @@ namespace
     constexpr int32_t maximumHopGrowth = 64;  // largest hop over base hop
     constexpr int32_t maximumEarlyPartitions = 32;
 
-    /** Work in units of roughly a nanosecond, fitted to timings of PartitionStage with
-        FFTW's estimated plans on x86-64: a transform pair with its copies costs about
-        0.33 N log2 N + 150, one bin of one partition's complex multiply-add about 0.9,
-        one tap of a direct product about 0.15. */
+    /** The estimates below are in nanoseconds, the fastest of many timings on x86-64
+        (FFTW's own plans, our kernels). What matters is how they compare: FFTW is not
+        equally efficient at every size, so the pair of transforms (with packing and
+        copying) is a table rather than a formula. */
+    struct TransformPair
+    {
+        int32_t size;
+        double cost;
+    };
+
+    constexpr TransformPair transformPairs[] {
+        { 32, 81 },     { 48, 98 },     { 64, 118 },     { 96, 361 },     { 128, 213 },     { 192, 263 },
+        { 256, 354 },   { 384, 563 },   { 512, 632 },    { 768, 1056 },   { 1024, 1643 },   { 1536, 2620 },
+        { 2048, 3840 }, { 3072, 6122 }, { 4096, 6085 },  { 6144, 10387 }, { 8192, 14216 },  { 12288, 22750 },
+        { 16384, 33708 },
+    };
+
     double transformPairCost (int32_t fftSize)
     {
-        const auto n = (double) fftSize;
-        return 0.33 * n * std::log2 (n) + 150.0;
+        const auto found = std::find_if (std::begin (transformPairs), std::end (transformPairs),
+                                         [fftSize] (const TransformPair& p) { return p.size >= fftSize; });
+        const auto& nearest = found != std::end (transformPairs) ? *found : *std::prev (std::end (transformPairs));
+        const auto ratio = (double) fftSize / nearest.size;
+        return nearest.cost * ratio * std::log2 ((double) fftSize) / std::log2 ((double) nearest.size);
     }
 
+    /** One of the N / 2 slots of one partition's complex multiply-add. */
     double productCost (int32_t partitions, int32_t fftSize)
     {
-        return 0.9 * (double) partitions * ((double) fftSize / 2.0 + 1.0);
+        return 0.26 * (double) partitions * (double) (fftSize / 2);
     }
 
-    constexpr double directTapCost = 0.15;
-
-    double levelCostPerSample (int32_t hop, int32_t partitions)
+    double directOutputCost (int32_t taps)
     {
-        const auto n = fftSizeForHop (hop);
-        return (transformPairCost (n) + productCost (partitions, n)) / (double) hop;
+        return 2.0 + 0.085 * (double) taps;
+    }
+
+    /** The cheapest FFT size, 2^a or 3 × 2^a, with room for overlap-save: hop +
+        partitionTaps − 1 samples. */
+    int32_t fftSizeFor (int32_t hop, int32_t partitionTaps, int32_t partitions)
+    {
+        const auto needed = hop + partitionTaps - 1;
+        int32_t power = minimumHop * 2;
+
+        while (power < needed)
+            power *= 2;
+
+        const auto threeQuarters = power / 4 * 3;
+        const auto cost = [partitions] (int32_t n) { return transformPairCost (n) + productCost (partitions, n); };
+        return threeQuarters >= needed && cost (threeQuarters) < cost (power) ? threeQuarters : power;
     }
 
     int32_t partitionsToCover (int32_t taps, int32_t hop)
@@ -57,7 +87,7 @@ namespace
                 return found->second.cost;
 
             const auto toCover = partitionsToCover (tapCount - firstTap, hop);
-            Choice best { levelCostPerSample (hop, toCover), toCover, 0 };
+            Choice best { levelCost (firstTap, hop, toCover), toCover, 0 };
 
             for (int32_t k = 1; k < toCover && k <= maximumEarlyPartitions; ++k)
             {
@@ -68,7 +98,7 @@ namespace
                     if (next % nextHop != 0)
                         continue;
 
-                    const auto total = levelCostPerSample (hop, k) + cost (next, nextHop);
+                    const auto total = levelCost (firstTap, hop, k) + cost (next, nextHop);
 
                     if (total < best.cost)
                         best = { total, k, nextHop };
@@ -88,7 +118,7 @@ namespace
             {
                 cost (firstTap, hop);
                 const auto& choice = memo[std::make_pair (firstTap, hop)];
-                result.push_back ({ hop, fftSizeForHop (hop), firstTap, choice.partitions });
+                result.push_back ({ hop, fftSize (firstTap, hop, choice.partitions), firstTap, choice.partitions });
 
                 if (choice.nextHop == 0)
                     return result;
@@ -99,6 +129,21 @@ namespace
         }
 
     private:
+        /** A level's partitions are hop taps long, except that a lone partition holds
+            only what is left of the response. */
+        int32_t fftSize (int32_t firstTap, int32_t hop, int32_t partitions) const
+        {
+            return fftSizeFor (hop, partitions == 1 ? std::min (hop, tapCount - firstTap) : hop, partitions);
+        }
+
+        /** Work per sample. Besides the transforms and products, a level copies, packs
+            and adds a few arrays of its FFT size per hop. */
+        double levelCost (int32_t firstTap, int32_t hop, int32_t partitions) const
+        {
+            const auto n = fftSize (firstTap, hop, partitions);
+            return (transformPairCost (n) + productCost (partitions, n) + 0.25 * (double) n) / (double) hop;
+        }
+
         struct Choice
         {
             double cost;
@@ -133,23 +178,10 @@ namespace
     }
 }
 
-int32_t shortestTransformedHead (int32_t baseHop)
+int32_t shortestTransformedHead (const PartitionLevel& base)
 {
-    const auto n = fftSizeForHop (baseHop);
-    const auto transformed = transformPairCost (n) + productCost (1, n);
-    return (int32_t) std::ceil (transformed / (directTapCost * (double) baseHop));
-}
-
-int32_t fftSizeForHop (int32_t hop)
-{
-    const auto needed = 2 * hop - 1;
-    int32_t power = 1;
-
-    while (power < needed)
-        power *= 2;
-
-    const auto threeQuarters = power / 4 * 3;
-    return threeQuarters >= needed ? threeQuarters : power;
+    const auto transformed = transformPairCost (base.fftSize) + productCost (1, base.fftSize);
+    return (int32_t) std::ceil (transformed / directOutputCost (base.hop));
 }
 
 PartitionLayout choosePartitionLayout (int32_t tapCount, int32_t blockSize)

@@ -6,7 +6,8 @@
 namespace qordsp
 {
 
-/** A run of equal partitions of a response, convolved with one FFT size. */
+/** A run of equal partitions of a response, convolved with one FFT size (2^a or
+    3 × 2^a, with room for overlap-save: hop + partition length − 1). */
 struct PartitionLevel
 {
     int32_t hop;        // partition length, and how many input samples between transforms
@@ -15,7 +16,7 @@ struct PartitionLevel
     int32_t partitions;
 };
 
-/** The levels that cover a response, cheapest first to last: the first starts at tap
+/** The levels that cover a response, in order of their taps: the first starts at tap
     0 with hop baseHop and computes each block once it has all of it; every later one
     has a hop that is a power-of-two multiple of the one before and starts at a
     multiple of its own hop, at least one hop in, so its output is ready in time
@@ -33,12 +34,9 @@ struct PartitionLayout
     average. */
 PartitionLayout choosePartitionLayout (int32_t tapCount, int32_t blockSize);
 
-/** The shortest run of samples within a base block for which partition 0's share is
-    estimated cheaper by one transform of the newest window than by direct products. */
-int32_t shortestTransformedHead (int32_t baseHop);
-
-/** The FFT size a level of this hop uses: the smallest 2^a or 3 × 2^a of at least
-    2 × hop − 1 samples (sizes FFTW handles fastest). */
-int32_t fftSizeForHop (int32_t hop);
+/** The shortest run of samples within a block of the base level for which partition
+    0's share is estimated cheaper by one transform of the newest window than by
+    direct products. */
+int32_t shortestTransformedHead (const PartitionLevel& base);
 
 } // namespace qordsp

@@ -1,6 +1,7 @@
 #include "PartitionStage.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace qordsp
 {
@@ -8,6 +9,7 @@ namespace qordsp
 namespace
 {
     constexpr int32_t floatsPerAlignment = (int32_t) (sampleAlignment / sizeof (float));
+    static_assert (floatsPerAlignment % vec::spectrumLanes == 0, "a stride must hold whole groups of slots");
 
     int32_t roundUpToAlignment (int32_t n) noexcept
     {
@@ -19,7 +21,7 @@ PartitionStage::PartitionStage (const float* taps, int32_t tapCount, int32_t hop
     : hopSize (hop),
       partitionCount (std::max (1, (tapCount + hop - 1) / hop)),
       fft (fftSize),
-      stride (roundUpToAlignment (fft.bins())),
+      stride (roundUpToAlignment (fft.slots())),
       partitionSpectra ((std::size_t) (2 * stride * partitionCount)),
       delayLine ((std::size_t) (2 * stride * partitionCount)),
       sum ((std::size_t) (2 * stride)),
@@ -35,7 +37,11 @@ PartitionStage::PartitionStage (const float* taps, int32_t tapCount, int32_t hop
         vec::zero (time.data(), fftSize);
         vec::multiply (taps + first, scale, time.data(), count);
         fft.forward (time.data(), spectrumAt (partitionSpectra, k));
+        partitionList.push_back (spectrumAt (partitionSpectra, k));
     }
+
+    for (int32_t i = 0; i < 2 * partitionCount; ++i)
+        entryList.push_back (spectrumAt (delayLine, i % partitionCount));
 }
 
 vec::SplitComplex PartitionStage::spectrumAt (AlignedArray<float>& store, int32_t index) noexcept
@@ -46,37 +52,29 @@ vec::SplitComplex PartitionStage::spectrumAt (AlignedArray<float>& store, int32_
 
 void PartitionStage::transformWindow (const float* window, vec::SplitComplex into) noexcept
 {
-    // The window sits anywhere in the caller's history; FFTW wants our alignment.
-    vec::copy (window, time.data(), fft.size());
-    fft.forward (time.data(), into);
+    // FFTW's plans were made for our alignment; a window elsewhere is copied first.
+    if (reinterpret_cast<std::uintptr_t> (window) % sampleAlignment != 0)
+    {
+        vec::copy (window, time.data(), fft.size());
+        window = time.data();
+    }
+
+    fft.forward (window, into);
 }
 
 void PartitionStage::push (const float* window) noexcept
 {
-    newest = newest + 1 == partitionCount ? 0 : newest + 1;
+    newest = newest == 0 ? partitionCount - 1 : newest - 1;
     transformWindow (window, spectrumAt (delayLine, newest));
 }
 
 void PartitionStage::accumulate (int32_t first) noexcept
 {
-    const auto bins = fft.bins();
-    const auto total = spectrumAt (sum, 0);
-    auto entry = newest;
-    sumUsed = false;
+    sumUsed = first < partitionCount;
 
-    for (int32_t k = first; k < partitionCount; ++k)
-    {
-        const auto x = spectrumAt (delayLine, entry);
-        const auto h = spectrumAt (partitionSpectra, k);
-
-        if (sumUsed)
-            vec::complexMultiplyAccumulate (x, h, total, bins);
-        else
-            vec::complexMultiply (x, h, total, bins);
-
-        sumUsed = true;
-        entry = entry == 0 ? partitionCount - 1 : entry - 1;
-    }
+    if (sumUsed)
+        vec::sumOfSpectrumProducts (entryList.data() + newest, partitionList.data() + first, partitionCount - first,
+                                    spectrumAt (sum, 0), fft.slots());
 }
 
 void PartitionStage::accumulateNewestWithFirst() noexcept
@@ -85,9 +83,9 @@ void PartitionStage::accumulateNewestWithFirst() noexcept
     const auto h = spectrumAt (partitionSpectra, 0);
 
     if (sumUsed)
-        vec::complexMultiplyAccumulate (x, h, spectrumAt (sum, 0), fft.bins());
+        vec::multiplyAccumulateSpectra (x, h, spectrumAt (sum, 0), fft.slots());
     else
-        vec::complexMultiply (x, h, spectrumAt (sum, 0), fft.bins());
+        vec::multiplySpectra (x, h, spectrumAt (sum, 0), fft.slots());
 
     sumUsed = true;
 }
@@ -103,7 +101,7 @@ const float* PartitionStage::convolveWithFirst (const float* window) noexcept
     const auto spectrum = spectrumAt (windowSpectra, 0);
     const auto product = spectrumAt (windowSpectra, 1);
     transformWindow (window, spectrum);
-    vec::complexMultiply (spectrum, spectrumAt (partitionSpectra, 0), product, fft.bins());
+    vec::multiplySpectra (spectrum, spectrumAt (partitionSpectra, 0), product, fft.slots());
     fft.inverse (product, time.data());
     return time.data();
 }

@@ -4,6 +4,7 @@
 #include "RealFft.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace qordsp
 {
@@ -61,10 +62,12 @@ private:
 
     AlignedArray<float> partitionSpectra; // partition k: re at 2k × stride, im after it
     AlignedArray<float> delayLine;        // same layout, one entry per partition
+    std::vector<vec::ConstSplitComplex> partitionList;
+    std::vector<vec::ConstSplitComplex> entryList; // entry i mod partitions at i, for i < 2 × partitions
     AlignedArray<float> sum;              // re, im
     AlignedArray<float> windowSpectra;    // a window's spectrum and its product, for convolveWithFirst
     AlignedArray<float> time;             // fftSize samples in and out of the transforms
-    int32_t newest = 0;
+    int32_t newest = 0; // entries age with their index: the one pushed d hops before newest is at newest + d
     bool sumUsed = false;
 };
 

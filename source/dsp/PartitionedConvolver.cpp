@@ -22,7 +22,7 @@ namespace
 PartitionedConvolver::PartitionedConvolver (const float* response, int32_t length, int32_t blockSize)
     : partitionLayout (choosePartitionLayout (length, blockSize)),
       baseHop (partitionLayout.baseHop),
-      transformedHeadFrom (shortestTransformedHead (baseHop))
+      transformedHeadFrom (shortestTransformedHead (partitionLayout.levels[0]))
 {
     length = std::max (length, 1);
     stages.reserve (partitionLayout.levels.size());
@@ -45,7 +45,9 @@ PartitionedConvolver::PartitionedConvolver (const float* response, int32_t lengt
     for (int32_t k = 0; k < headTaps; ++k)
         headTapsReversed[(std::size_t) (paddedHead - 1 - k)] = response[k];
 
-    historyKept = std::max (longestWindow, paddedHead + baseHop);
+    // A multiple of the alignment, so that whole blocks keep the base level's windows aligned.
+    constexpr auto floatsPerAlignment = (int32_t) (sampleAlignment / sizeof (float));
+    historyKept = (std::max (longestWindow, paddedHead + baseHop) + floatsPerAlignment - 1) / floatsPerAlignment * floatsPerAlignment;
     history = AlignedArray<float> ((std::size_t) (2 * historyKept + baseHop));
     historyEnd = historyKept; // a silent past
 
@@ -164,6 +166,7 @@ void PartitionedConvolver::completeBlock() noexcept
 
 void PartitionedConvolver::addToPending (int32_t offset, const float* src, int32_t n) noexcept
 {
+    pendingReach = std::max (pendingReach, offset + n);
     const auto start = (pendingStart + offset) & pendingMask;
     const auto first = std::min (n, pendingMask + 1 - start);
     vec::add (src, pending.data() + start, first);
@@ -172,12 +175,16 @@ void PartitionedConvolver::addToPending (int32_t offset, const float* src, int32
 
 void PartitionedConvolver::takePending (float* out, int32_t n) noexcept
 {
-    const auto first = std::min (n, pendingMask + 1 - pendingStart);
+    // Only what was written is read and cleared: the base level alone, fed whole
+    // blocks, never writes here.
+    const auto used = std::min (n, pendingReach);
+    const auto first = std::min (used, pendingMask + 1 - pendingStart);
     vec::add (pending.data() + pendingStart, out, first);
     vec::zero (pending.data() + pendingStart, first);
-    vec::add (pending.data(), out + first, n - first);
-    vec::zero (pending.data(), n - first);
+    vec::add (pending.data(), out + first, used - first);
+    vec::zero (pending.data(), used - first);
     pendingStart = (pendingStart + n) & pendingMask;
+    pendingReach = std::max (0, pendingReach - n);
 }
 
 } // namespace qordsp

@@ -58,6 +58,7 @@ private:
     AlignedArray<float> pending;            // output already computed, from pendingStart on
     int32_t pendingMask;
     int32_t pendingStart = 0;
+    int32_t pendingReach = 0;               // samples from pendingStart on that may be non-zero
 
     int32_t blockPhase = 0;                 // samples of the current base block seen so far
     bool newestPushed = false;              // the base level transformed the current block already

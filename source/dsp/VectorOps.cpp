@@ -36,60 +36,127 @@ void multiply (const float* __restrict src, float gain, float* __restrict dst, i
         dst[i] = src[i] * gain;
 }
 
-void complexMultiply (ConstSplitComplex x, ConstSplitComplex h, SplitComplex acc, int32_t n) noexcept
+namespace
 {
-    const float* __restrict xr = x.re;
-    const float* __restrict xi = x.im;
-    const float* __restrict hr = h.re;
-    const float* __restrict hi = h.im;
-    float* __restrict ar = acc.re;
-    float* __restrict ai = acc.im;
+    // GCC trusts restrict only on parameters, so the spectrum entry points hand their
+    // arrays to these. Slot 0 comes out as a complex product; the callers correct it.
 
-    for (int32_t i = 0; i < n; ++i)
+    void multiplyParts (const float* __restrict xr, const float* __restrict xi, const float* __restrict hr, const float* __restrict hi,
+                        float* __restrict outRe, float* __restrict outIm, int32_t n) noexcept
     {
-        ar[i] = xr[i] * hr[i] - xi[i] * hi[i];
-        ai[i] = xr[i] * hi[i] + xi[i] * hr[i];
+        for (int32_t i = 0; i < n; ++i)
+        {
+            outRe[i] = xr[i] * hr[i] - xi[i] * hi[i];
+            outIm[i] = xr[i] * hi[i] + xi[i] * hr[i];
+        }
+    }
+
+    void multiplyAccumulateParts (const float* __restrict xr, const float* __restrict xi, const float* __restrict hr, const float* __restrict hi,
+                                  float* __restrict outRe, float* __restrict outIm, int32_t n) noexcept
+    {
+        for (int32_t i = 0; i < n; ++i)
+        {
+            outRe[i] += xr[i] * hr[i] - xi[i] * hi[i];
+            outIm[i] += xr[i] * hi[i] + xi[i] * hr[i];
+        }
+    }
+
+    void sumOfProductParts (const ConstSplitComplex* x, const ConstSplitComplex* h, int32_t count,
+                            float* __restrict outRe, float* __restrict outIm, int32_t n) noexcept
+    {
+        // The sums of a group of slots stay in registers across all the pairs.
+        for (int32_t b = 0; b < n; b += spectrumLanes)
+        {
+            float re[spectrumLanes] {}, im[spectrumLanes] {};
+
+            for (int32_t k = 0; k < count; ++k)
+            {
+                const float* __restrict xr = x[k].re + b;
+                const float* __restrict xi = x[k].im + b;
+                const float* __restrict hr = h[k].re + b;
+                const float* __restrict hi = h[k].im + b;
+
+                for (int32_t j = 0; j < spectrumLanes; ++j)
+                {
+                    re[j] += xr[j] * hr[j] - xi[j] * hi[j];
+                    im[j] += xr[j] * hi[j] + xi[j] * hr[j];
+                }
+            }
+
+            for (int32_t j = 0; j < spectrumLanes; ++j)
+            {
+                outRe[b + j] = re[j];
+                outIm[b + j] = im[j];
+            }
+        }
+    }
+
+    void packParts (const float* __restrict interleaved, float* __restrict re, float* __restrict im, int32_t slots) noexcept
+    {
+        for (int32_t i = 1; i < slots; ++i)
+        {
+            re[i] = interleaved[2 * i];
+            im[i] = interleaved[2 * i + 1];
+        }
+
+        re[0] = interleaved[0];
+        im[0] = interleaved[2 * slots];
+    }
+
+    void unpackParts (const float* __restrict re, const float* __restrict im, float* __restrict interleaved, int32_t slots) noexcept
+    {
+        for (int32_t i = 1; i < slots; ++i)
+        {
+            interleaved[2 * i] = re[i];
+            interleaved[2 * i + 1] = im[i];
+        }
+
+        interleaved[0] = re[0];
+        interleaved[1] = 0.0f;
+        interleaved[2 * slots] = im[0];
+        interleaved[2 * slots + 1] = 0.0f;
     }
 }
 
-void complexMultiplyAccumulate (ConstSplitComplex x, ConstSplitComplex h, SplitComplex acc, int32_t n) noexcept
+void multiplySpectra (ConstSplitComplex x, ConstSplitComplex h, SplitComplex out, int32_t slots) noexcept
 {
-    const float* __restrict xr = x.re;
-    const float* __restrict xi = x.im;
-    const float* __restrict hr = h.re;
-    const float* __restrict hi = h.im;
-    float* __restrict ar = acc.re;
-    float* __restrict ai = acc.im;
-
-    for (int32_t i = 0; i < n; ++i)
-    {
-        ar[i] += xr[i] * hr[i] - xi[i] * hi[i];
-        ai[i] += xr[i] * hi[i] + xi[i] * hr[i];
-    }
+    multiplyParts (x.re, x.im, h.re, h.im, out.re, out.im, slots);
+    out.re[0] = x.re[0] * h.re[0];
+    out.im[0] = x.im[0] * h.im[0];
 }
 
-void deinterleave (const float* __restrict interleaved, SplitComplex dst, int32_t n) noexcept
+void multiplyAccumulateSpectra (ConstSplitComplex x, ConstSplitComplex h, SplitComplex out, int32_t slots) noexcept
 {
-    float* __restrict re = dst.re;
-    float* __restrict im = dst.im;
-
-    for (int32_t i = 0; i < n; ++i)
-    {
-        re[i] = interleaved[2 * i];
-        im[i] = interleaved[2 * i + 1];
-    }
+    const auto dc = out.re[0] + x.re[0] * h.re[0];
+    const auto nyquist = out.im[0] + x.im[0] * h.im[0];
+    multiplyAccumulateParts (x.re, x.im, h.re, h.im, out.re, out.im, slots);
+    out.re[0] = dc;
+    out.im[0] = nyquist;
 }
 
-void interleave (ConstSplitComplex src, float* __restrict interleaved, int32_t n) noexcept
+void sumOfSpectrumProducts (const ConstSplitComplex* x, const ConstSplitComplex* h, int32_t count, SplitComplex out, int32_t slots) noexcept
 {
-    const float* __restrict re = src.re;
-    const float* __restrict im = src.im;
+    sumOfProductParts (x, h, count, out.re, out.im, slots);
 
-    for (int32_t i = 0; i < n; ++i)
+    float dc = 0.0f, nyquist = 0.0f;
+    for (int32_t k = 0; k < count; ++k)
     {
-        interleaved[2 * i] = re[i];
-        interleaved[2 * i + 1] = im[i];
+        dc += x[k].re[0] * h[k].re[0];
+        nyquist += x[k].im[0] * h[k].im[0];
     }
+
+    out.re[0] = dc;
+    out.im[0] = nyquist;
+}
+
+void packSpectrum (const float* interleaved, SplitComplex dst, int32_t slots) noexcept
+{
+    packParts (interleaved, dst.re, dst.im, slots);
+}
+
+void unpackSpectrum (ConstSplitComplex src, float* interleaved, int32_t slots) noexcept
+{
+    unpackParts (src.re, src.im, interleaved, slots);
 }
 
 float dot (const float* __restrict a, const float* __restrict b, int32_t n) noexcept

@@ -23,8 +23,11 @@ void multiplyAdd (const float* src, float gain, float* dst, int32_t n) noexcept;
 /** dst = src × gain */
 void multiply (const float* src, float gain, float* dst, int32_t n) noexcept;
 
-/** Spectra are kept split (real and imaginary parts in separate arrays) so that the
-    complex products below vectorise without shuffles. */
+/** Spectra of real signals of even length N in packed split form: N / 2 slots, slot
+    k (0 < k < N / 2) holding bin k's real and imaginary parts in two separate arrays,
+    slot 0 holding the two purely real bins, DC in re and Nyquist in im. Split arrays
+    let the products vectorise without shuffles; packing makes the slot count a
+    multiple of spectrumLanes for the FFT sizes in use. */
 struct SplitComplex
 {
     float* re;
@@ -40,15 +43,20 @@ struct ConstSplitComplex
     ConstSplitComplex (SplitComplex s) noexcept : re (s.re), im (s.im) {}
 };
 
-/** acc = x × h over n bins. */
-void complexMultiply (ConstSplitComplex x, ConstSplitComplex h, SplitComplex acc, int32_t n) noexcept;
+constexpr int32_t spectrumLanes = 8;
 
-/** acc += x × h over n bins. */
-void complexMultiplyAccumulate (ConstSplitComplex x, ConstSplitComplex h, SplitComplex acc, int32_t n) noexcept;
+/** out = x × h, slot by slot (slot 0's parts each times its own). */
+void multiplySpectra (ConstSplitComplex x, ConstSplitComplex h, SplitComplex out, int32_t slots) noexcept;
 
-/** Between FFTW's interleaved complex layout (re, im, re, im, …) and split arrays. */
-void deinterleave (const float* interleaved, SplitComplex dst, int32_t n) noexcept;
-void interleave (ConstSplitComplex src, float* interleaved, int32_t n) noexcept;
+/** out += x × h */
+void multiplyAccumulateSpectra (ConstSplitComplex x, ConstSplitComplex h, SplitComplex out, int32_t slots) noexcept;
+
+/** out = Σ x[k] × h[k] over count pairs, summed in order of k. slots: a multiple of spectrumLanes. */
+void sumOfSpectrumProducts (const ConstSplitComplex* x, const ConstSplitComplex* h, int32_t count, SplitComplex out, int32_t slots) noexcept;
+
+/** Between FFTW's real-transform layout (slots + 1 interleaved complex bins) and the packed split form. */
+void packSpectrum (const float* interleaved, SplitComplex dst, int32_t slots) noexcept;
+void unpackSpectrum (ConstSplitComplex src, float* interleaved, int32_t slots) noexcept;
 
 /** Σ a[i] × b[i] over eight running partial sums (a fixed order, so the same inputs
     always give the same result; not the order of a left-to-right sum). */

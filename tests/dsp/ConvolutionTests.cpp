@@ -154,7 +154,8 @@ TEST (PartitionLayout, LevelsTileTheResponseAndAreReadyInTime)
                 const auto& level = layout.levels[l];
                 EXPECT_EQ (level.firstTap, covered) << what << ", level " << l;
                 EXPECT_GE (level.partitions, 1) << what;
-                EXPECT_GE (level.fftSize, 2 * level.hop - 1) << what;
+                const auto longestPartition = std::min (level.hop, taps - level.firstTap);
+                EXPECT_GE (level.fftSize, level.hop + longestPartition - 1) << what << ": overlap-save needs room";
 
                 if (l > 0)
                 {

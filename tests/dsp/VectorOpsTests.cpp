@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <complex>
@@ -95,35 +96,60 @@ TEST (VectorOps, ElementWiseOperationsMatchTheirScalarDefinitions)
     }
 }
 
-TEST (VectorOps, ComplexProductsOfSplitArraysAndTheInterleavedLayout)
+TEST (VectorOps, PackedSpectrumProductsAndLayout)
 {
-    for (const auto n : lengths)
+    // Slot 0 holds two real bins (DC, Nyquist) that multiply on their own; the others are complex.
+    const auto expectedProduct = [] (const std::vector<float>* s, std::size_t i, bool imaginary) {
+        const auto [xr, xi, hr, hi] = std::array { s[0][i], s[1][i], s[2][i], s[3][i] };
+        if (i == 0)
+            return imaginary ? (double) xi * hi : (double) xr * hr;
+        const auto p = std::complex<double> (xr, xi) * std::complex<double> (hr, hi);
+        return imaginary ? p.imag() : p.real();
+    };
+
+    for (const int32_t slots : { 8, 16, 24, 64 })
     {
-        const auto xr = noise ((std::size_t) n, 4), xi = noise ((std::size_t) n, 5), hr = noise ((std::size_t) n, 6), hi = noise ((std::size_t) n, 7);
-        std::vector<float> pr ((std::size_t) n), pi ((std::size_t) n), ar (xr), ai (hr);
+        std::vector<float> parts[4];
+        for (uint32_t p = 0; p < 4; ++p)
+            parts[p] = noise ((std::size_t) slots, 4 + p);
+        const vec::ConstSplitComplex x (parts[0].data(), parts[1].data()), h (parts[2].data(), parts[3].data());
 
-        vec::complexMultiply ({ xr.data(), xi.data() }, { hr.data(), hi.data() }, { pr.data(), pi.data() }, n);
-        vec::complexMultiplyAccumulate ({ xr.data(), xi.data() }, { hr.data(), hi.data() }, { ar.data(), ai.data() }, n);
+        std::vector<float> pr ((std::size_t) slots), pi ((std::size_t) slots), ar (parts[1]), ai (parts[3]);
+        vec::multiplySpectra (x, h, { pr.data(), pi.data() }, slots);
+        vec::multiplyAccumulateSpectra (x, h, { ar.data(), ai.data() }, slots);
 
-        for (std::size_t i = 0; i < (std::size_t) n; ++i)
+        // Three pairs summed: x × h + h × x + x × x.
+        const vec::ConstSplitComplex xs[] { x, h, x }, hs[] { h, x, x };
+        std::vector<float> sr ((std::size_t) slots), si ((std::size_t) slots);
+        vec::sumOfSpectrumProducts (xs, hs, 3, { sr.data(), si.data() }, slots);
+        const std::vector<float> squareParts[4] { parts[0], parts[1], parts[0], parts[1] };
+
+        for (std::size_t i = 0; i < (std::size_t) slots; ++i)
         {
-            const auto p = std::complex<double> (xr[i], xi[i]) * std::complex<double> (hr[i], hi[i]);
-            EXPECT_NEAR (pr[i], p.real(), 1e-6);
-            EXPECT_NEAR (pi[i], p.imag(), 1e-6);
-            EXPECT_NEAR (ar[i], xr[i] + p.real(), 1e-6);
-            EXPECT_NEAR (ai[i], hr[i] + p.imag(), 1e-6);
+            for (const bool imaginary : { false, true })
+            {
+                const auto product = expectedProduct (parts, i, imaginary);
+                EXPECT_NEAR ((imaginary ? pi : pr)[i], product, 1e-6) << slots << ", slot " << i;
+                EXPECT_NEAR ((imaginary ? ai : ar)[i], (imaginary ? parts[3] : parts[1])[i] + product, 1e-6) << slots << ", slot " << i;
+                EXPECT_NEAR ((imaginary ? si : sr)[i], 2.0 * product + expectedProduct (squareParts, i, imaginary), 1e-5) << slots << ", slot " << i;
+            }
         }
 
-        std::vector<float> interleaved ((std::size_t) (2 * n)), re ((std::size_t) n), im ((std::size_t) n);
-        vec::interleave ({ xr.data(), xi.data() }, interleaved.data(), n);
-        for (std::size_t i = 0; i < (std::size_t) n; ++i)
+        // FFTW's layout: slots + 1 interleaved bins, the first and last real.
+        std::vector<float> interleaved ((std::size_t) (2 * slots + 2), 7.0f), re ((std::size_t) slots), im ((std::size_t) slots);
+        vec::unpackSpectrum (x, interleaved.data(), slots);
+        EXPECT_EQ (interleaved[0], parts[0][0]);
+        EXPECT_EQ (interleaved[1], 0.0f);
+        EXPECT_EQ (interleaved[2 * (std::size_t) slots], parts[1][0]);
+        EXPECT_EQ (interleaved[2 * (std::size_t) slots + 1], 0.0f);
+        for (std::size_t i = 1; i < (std::size_t) slots; ++i)
         {
-            EXPECT_EQ (interleaved[2 * i], xr[i]);
-            EXPECT_EQ (interleaved[2 * i + 1], xi[i]);
+            EXPECT_EQ (interleaved[2 * i], parts[0][i]);
+            EXPECT_EQ (interleaved[2 * i + 1], parts[1][i]);
         }
-        vec::deinterleave (interleaved.data(), { re.data(), im.data() }, n);
-        EXPECT_EQ (re, xr);
-        EXPECT_EQ (im, xi);
+        vec::packSpectrum (interleaved.data(), { re.data(), im.data() }, slots);
+        EXPECT_EQ (re, parts[0]);
+        EXPECT_EQ (im, parts[1]);
     }
 }
 
@@ -132,14 +158,18 @@ TEST (RealFft, FindsACosineInItsBinAndInvertsUnscaled)
     for (const int32_t size : { 32, 48, 256, 1024 })
     {
         RealFft fft (size);
-        ASSERT_EQ (fft.bins(), size / 2 + 1);
-        AlignedArray<float> x ((std::size_t) size), back ((std::size_t) size), re ((std::size_t) fft.bins()), im ((std::size_t) fft.bins());
+        ASSERT_EQ (fft.slots(), size / 2);
+        AlignedArray<float> x ((std::size_t) size), back ((std::size_t) size), re ((std::size_t) fft.slots()), im ((std::size_t) fft.slots());
+
+        // A cosine in bin 5 plus a DC offset of 0.25 and a Nyquist component of 0.5.
         const int32_t bin = 5;
         for (int32_t t = 0; t < size; ++t)
-            x[(std::size_t) t] = (float) std::cos (2.0 * std::numbers::pi * bin * t / size);
+            x[(std::size_t) t] = (float) (std::cos (2.0 * std::numbers::pi * bin * t / size) + 0.25 + (t % 2 == 0 ? 0.5 : -0.5));
 
         fft.forward (x.data(), { re.data(), im.data() });
-        for (int32_t k = 0; k < fft.bins(); ++k)
+        EXPECT_NEAR (re[0], 0.25 * size, 1e-4 * size);
+        EXPECT_NEAR (im[0], 0.5 * size, 1e-4 * size);
+        for (int32_t k = 1; k < fft.slots(); ++k)
         {
             EXPECT_NEAR (re[(std::size_t) k], k == bin ? size / 2.0 : 0.0, 1e-4 * size) << size << ", bin " << k;
             EXPECT_NEAR (im[(std::size_t) k], 0.0, 1e-4 * size) << size << ", bin " << k;
