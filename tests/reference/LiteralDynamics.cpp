@@ -1,6 +1,7 @@
 #include "LiteralDynamics.h"
 #include "FirDesign.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qordsp::reference
@@ -9,8 +10,8 @@ namespace qordsp::reference
 LiteralDynamics::LiteralDynamics (float d) : drive (d)
 {
     std::vector<float> taps;
-    for (auto t : blackmanLowpass (0.125, 64))
-        taps.push_back ((float) t);
+    for (auto tap : blackmanLowpass (0.125, 64))
+        taps.push_back ((float) tap);
 
     interpolation = { taps, std::vector<float> (63, 0.0f) };
     decimation = { taps, std::vector<float> (63, 0.0f) };
@@ -19,34 +20,33 @@ LiteralDynamics::LiteralDynamics (float d) : drive (d)
 void LiteralDynamics::Fir::run (const float* src, float* dst, int32_t n)
 {
     const auto order = (int32_t) taps.size() - 1;
-    std::vector<float> x (delayLine);
-    x.insert (x.end(), src, src + n);
+    line.resize ((std::size_t) (order + n));
+    std::copy (src, src + n, line.begin() + order);
 
-    for (int32_t t = 0; t < n; ++t)
+    for (int32_t i = 0; i < n; ++i)
     {
         float acc = 0.0f;
         for (int32_t k = 0; k <= order; ++k)
-            acc += taps[(std::size_t) k] * x[(std::size_t) (t + order - k)];
-        dst[t] = acc;
+            acc += taps[(std::size_t) k] * line[(std::size_t) (i + order - k)];
+        dst[i] = acc;
     }
 
-    delayLine.assign (x.end() - order, x.end());
+    std::copy (line.end() - order, line.end(), line.begin());
 }
 
 void LiteralDynamics::process (const float* x, float* out, int32_t n, float mix)
 {
-    const auto length = 4 * n;
-    std::vector<float> input (x, x + n), stuffed ((std::size_t) length, 0.0f), u ((std::size_t) length),
-        dry (u.size()), t (u.size()), a1 (u.size()), a2 (u.size()), a (u.size()), b1 (u.size()), b2 (u.size()),
-        b (u.size()), s (u.size()), wet (u.size()), clean (u.size()), mixed (u.size()), filtered (u.size()), magnitude (u.size());
+    const auto length = (std::size_t) (4 * n);
+    for (auto* scratch : { &u, &dry, &t, &a1, &a2, &a, &b1, &b2, &magnitude, &b, &s, &wet, &clean, &mixed, &filtered })
+        scratch->resize (length);
 
-    // 1, 2: copy, zero-stuff and interpolate.
-    for (int32_t i = 0; i < n; ++i)
-        stuffed[(std::size_t) (4 * i)] = input[(std::size_t) i];
-    interpolation.run (stuffed.data(), u.data(), length);
+    const auto each = [length] (auto op) { for (std::size_t i = 0; i < length; ++i) op (i); };
 
-    const auto each = [length] (auto op) { for (int32_t i = 0; i < length; ++i) op ((std::size_t) i); };
-
+    input.assign (x, x + n);                                               // 1
+    stuffed.assign (length, 0.0f);                                         // 2
+    for (std::size_t i = 0; i < (std::size_t) n; ++i)
+        stuffed[4 * i] = input[i];
+    interpolation.run (stuffed.data(), u.data(), (int32_t) length);
     each ([&] (std::size_t i) { dry[i] = u[i] * 4.0f; });                  // 3
     each ([&] (std::size_t i) { u[i] = u[i] * drive; });                   // 4: v, in place
     each ([&] (std::size_t i) { t[i] = std::tanh (u[i]); });               // 5
@@ -63,10 +63,9 @@ void LiteralDynamics::process (const float* x, float* out, int32_t n, float mix)
     each ([&] (std::size_t i) { wet[i] = s[i] * mix; });
     each ([&] (std::size_t i) { clean[i] = dry[i] * dryGain; });
     each ([&] (std::size_t i) { mixed[i] = wet[i] + clean[i]; });
-
-    decimation.run (mixed.data(), filtered.data(), length);                // 10
-    for (int32_t i = 0; i < n; ++i)
-        out[i] = filtered[(std::size_t) (4 * i)];
+    decimation.run (mixed.data(), filtered.data(), (int32_t) length);      // 10
+    for (std::size_t i = 0; i < (std::size_t) n; ++i)
+        out[i] = filtered[4 * i];
 }
 
 } // namespace qordsp::reference
