@@ -2,6 +2,7 @@
 #include "EngineValues.h"
 #include "Parameters.h"
 #include "ResponseNames.h"
+#include "SavedState.h"
 
 #include <cmath>
 #include <limits>
@@ -59,7 +60,8 @@ namespace
             return choices->joinIntoString (", ");
 
         if (auto unit = unitOf (index))
-            return "0 to 1, or " + juce::String (unit->offset) + " to " + juce::String (unit->offset + unit->scale) + " " + unit->suffix;
+            return "0 to 1, or " + savedState::formatNumber (unit->offset) + " to "
+                 + savedState::formatNumber (unit->offset + unit->scale) + " " + unit->suffix;
 
         if (isGain (index))
             return "0 to 1, or -inf to 0 dB";

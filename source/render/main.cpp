@@ -1,7 +1,8 @@
 // quillon-render: runs the plug-in's processor over an audio file.
 
-#include "QuillonAudioProcessor.h"
 #include "RenderJob.h"
+
+#include <juce_events/juce_events.h>
 
 #include <iostream>
 
