@@ -1,0 +1,347 @@
+#!/usr/bin/python3
+"""Checks the 960 built-in cabinet responses: file layout and sound.
+
+Usage: /usr/bin/python3 tests/response_sound_checks.py resources/responses
+
+Needs python3 and numpy only.  Prints the failures, a summary per group of
+checks and a closing line "N passed, M failed"; exits 1 if any check failed.
+
+Measures used by the sound checks (power spectrum of the 1024 samples,
+zero-padded to 8192 points):
+  share(lo, hi)   energy between lo and hi Hz as a fraction of the whole
+                  response's energy, in dB; independent of the level.
+  level(lo, hi)   mean power density between lo and hi Hz, in dB.
+  log-spectral distance of two responses: both spectra smoothed to 1/6
+                  octave, read on a 1/12-octave grid from 60 Hz to 8 kHz,
+                  each shifted to a mean of 0 dB; the RMS of the difference.
+"""
+
+import os
+import struct
+import sys
+
+import numpy as np
+
+CABINETS = (
+    ("1960", "guitar"), ("Angora", "guitar"), ("Eagle", "guitar"), ("Excel", "guitar"),
+    ("Green", "guitar"), ("Igor", "guitar"), ("Ogre", "guitar"), ("Oversize", "guitar"),
+    ("Sterling", "guitar"), ("Tangerine", "guitar"), ("Damien", "guitar"),
+    ("Genzie", "guitar"), ("Blackface", "guitar"), ("Chordal", "guitar"),
+    ("Dazed", "guitar"), ("Top Boost", "guitar"), ("Tweed", "guitar"),
+    ("Zodiac", "guitar"), ("Manatee", "bass"), ("Motown", "bass"),
+)
+GUITAR = tuple(c for c, kind in CABINETS if kind == "guitar")
+BASS = tuple(c for c, kind in CABINETS if kind == "bass")
+
+# microphone -> (directional, dynamic or ribbon)
+MICROPHONES = {
+    "121": (True, True),
+    "409": (True, True),
+    "421": (True, True),
+    "545": (True, True),
+    "57": (True, True),
+    "i5": (True, True),
+    "Reference": (False, False),
+    "U87": (True, False),
+}
+POSITIONS = ("On Axis", "Off Axis")
+DISTANCES = ("Close", "Mid", "Far")
+
+SAMPLE_RATE = 44100
+SAMPLES = 1024
+FILE_SIZE = 3576
+PEAK_RANGE = (8103394, 8103396)
+PEAK_WITHIN = 12
+
+# Two cabinets must differ by at least this log-spectral distance in every
+# one of their 48 shared microphone/position/distance combinations.
+MIN_CABINET_DISTANCE_DB = 2.0
+# Guitar cabinets with dynamic and ribbon microphones: the 1/3-octave band
+# at 10 kHz lies at least this far below the 1-3 kHz level.
+MIN_TOP_DROP_DB = 20.0
+
+NFFT = 8192
+FREQ = np.arange(NFFT // 2 + 1) * SAMPLE_RATE / NFFT
+
+
+def response_name(cab, mic, position, distance):
+    return " ".join((cab, mic, position, distance))
+
+
+ALL_NAMES = [response_name(c, m, p, d) for c, _ in CABINETS for m in MICROPHONES
+             for p in POSITIONS for d in DISTANCES]
+
+
+# ---------------------------------------------------------------------------
+# Reading
+
+def u32(b, at):
+    return struct.unpack_from("<I", b, at)[0]
+
+
+def decode_samples(b):
+    raw = np.frombuffer(b[44:44 + 3 * SAMPLES], dtype=np.uint8).reshape(SAMPLES, 3)
+    v = raw[:, 0].astype(np.int32) | (raw[:, 1].astype(np.int32) << 8) | \
+        (raw[:, 2].astype(np.int32) << 16)
+    return np.where(v >= 1 << 23, v - (1 << 24), v)
+
+
+class Response:
+    def __init__(self, data):
+        self.data = data
+        self.samples = decode_samples(data) if len(data) >= 44 + 3 * SAMPLES else None
+        if self.samples is not None:
+            self.power = np.abs(np.fft.rfft(self.samples / float(1 << 23), NFFT)) ** 2
+            self.total = float(np.sum(self.power))
+
+    def share(self, lo, hi):
+        sel = (FREQ >= lo) & (FREQ < hi)
+        return 10.0 * np.log10(np.sum(self.power[sel]) / self.total + 1e-30)
+
+    def level(self, lo, hi):
+        sel = (FREQ >= lo) & (FREQ < hi)
+        return 10.0 * np.log10(np.mean(self.power[sel]) + 1e-30)
+
+
+SMOOTH_GRID = np.geomspace(60.0, 8000.0, int(round(12 * np.log2(8000.0 / 60.0))) + 1)
+SMOOTHER = np.array([((FREQ >= g / 2 ** (1 / 12)) & (FREQ <= g * 2 ** (1 / 12))).astype(float)
+                     for g in SMOOTH_GRID])
+SMOOTHER /= SMOOTHER.sum(axis=1, keepdims=True)
+
+
+def smoothed_db(resp):
+    db = 10.0 * np.log10(SMOOTHER @ resp.power + 1e-30)
+    return db - np.mean(db)
+
+
+def log_spectral_distance(a, b):
+    return float(np.sqrt(np.mean((smoothed_db(a) - smoothed_db(b)) ** 2)))
+
+
+# ---------------------------------------------------------------------------
+# Checks.  Every check returns None when it holds, or a message.
+
+def fmt_fields(b):
+    return struct.unpack_from("<IHHIIHH", b, 16)
+
+
+LAYOUT_CHECKS = (
+    ("file size is 3576 bytes",
+     lambda b: None if len(b) == FILE_SIZE else "size {}".format(len(b))),
+    ("RIFF header: 'RIFF', 3568, 'WAVE'",
+     lambda b: None if (b[0:4], u32(b, 4), b[8:12]) == (b"RIFF", FILE_SIZE - 8, b"WAVE")
+     else "header {!r} {} {!r}".format(b[0:4], u32(b, 4), b[8:12])),
+    ("fmt chunk: 16 bytes, PCM, mono, 44100 Hz, 132300 B/s, 3 B/frame, 24 bit",
+     lambda b: None if (b[12:16], fmt_fields(b)) == (b"fmt ", (16, 1, 1, 44100, 132300, 3, 24))
+     else "fmt {!r} {}".format(b[12:16], fmt_fields(b))),
+    ("data chunk of 3072 bytes at offset 36",
+     lambda b: None if (b[36:40], u32(b, 40)) == (b"data", 3072)
+     else "data {!r} {}".format(b[36:40], u32(b, 40))),
+    ("AFAn chunk of 452 bytes at offset 3116",
+     lambda b: None if (b[3116:3120], u32(b, 3120)) == (b"AFAn", 452)
+     else "AFAn {!r} {}".format(b[3116:3120], u32(b, 3120))),
+)
+
+
+def check_peak_range(r):
+    peak = int(np.max(np.abs(r.samples)))
+    lo, hi = PEAK_RANGE
+    return None if lo <= peak <= hi else "peak magnitude {}".format(peak)
+
+
+def check_peak_position(r):
+    at = int(np.argmax(np.abs(r.samples)))
+    return None if at < PEAK_WITHIN else "peak at sample {}".format(at)
+
+
+SAMPLE_CHECKS = (
+    ("largest magnitude between 8103394 and 8103396", check_peak_range),
+    ("largest magnitude reached within the first 12 samples", check_peak_position),
+)
+
+
+def sound_check_cases(get):
+    """Yields (group, case label, function returning None or a message)."""
+
+    def less(label_a, a, label_b, b, unit="dB"):
+        return None if a < b else "{} {:.2f} {} not below {} {:.2f} {}".format(
+            label_a, a, unit, label_b, b, unit)
+
+    # off axis darker in 3-8 kHz than on axis
+    for c, _ in CABINETS:
+        for m in MICROPHONES:
+            for d in DISTANCES:
+                def f(c=c, m=m, d=d):
+                    on = get(response_name(c, m, "On Axis", d)).share(3000, 8000)
+                    off = get(response_name(c, m, "Off Axis", d)).share(3000, 8000)
+                    return less("off-axis 3-8 kHz share", off, "on-axis", on)
+                yield ("off axis has less 3-8 kHz than on axis", "{} {} {}".format(c, m, d), f)
+
+    # proximity: directional microphones have more low end close than far
+    for c, _ in CABINETS:
+        for m, (directional, _) in MICROPHONES.items():
+            if not directional:
+                continue
+            for p in POSITIONS:
+                def f(c=c, m=m, p=p):
+                    close = get(response_name(c, m, p, "Close")).share(0, 200)
+                    far = get(response_name(c, m, p, "Far")).share(0, 200)
+                    return less("far <200 Hz share", far, "close", close)
+                yield ("directional microphones: more below 200 Hz close than far",
+                       "{} {} {}".format(c, m, p), f)
+
+    # microphone brightness ranking in 6-12 kHz
+    for c, _ in CABINETS:
+        for p in POSITIONS:
+            for d in DISTANCES:
+                def shares(c=c, p=p, d=d):
+                    return {m: get(response_name(c, m, p, d)).share(6000, 12000)
+                            for m in MICROPHONES}
+
+                def darkest(shares=shares):
+                    s = shares()
+                    low = min(s, key=s.get)
+                    return None if low == "121" else \
+                        "darkest is {} ({:.2f} dB) not 121 ({:.2f} dB)".format(low, s[low], s["121"])
+
+                def brightest(shares=shares):
+                    s = shares()
+                    high = max(s, key=s.get)
+                    return None if high in ("U87", "Reference") else \
+                        "brightest is {} ({:.2f} dB); U87 {:.2f}, Reference {:.2f}".format(
+                            high, s[high], s["U87"], s["Reference"])
+                label = "{} {} {}".format(c, p, d)
+                yield ("121 has the least 6-12 kHz of the eight microphones", label, darkest)
+                yield ("U87 or Reference has the most 6-12 kHz of the eight", label, brightest)
+
+    # bass cabinets reach deeper than every guitar cabinet
+    for b in BASS:
+        for m in MICROPHONES:
+            for p in POSITIONS:
+                for d in DISTANCES:
+                    def f(b=b, m=m, p=p, d=d):
+                        guitar = {g: get(response_name(g, m, p, d)).share(0, 80) for g in GUITAR}
+                        top = max(guitar, key=guitar.get)
+                        bass = get(response_name(b, m, p, d)).share(0, 80)
+                        return less("{} <80 Hz share".format(top), guitar[top],
+                                    b, bass)
+                    yield ("bass cabinets have more below 80 Hz than any guitar cabinet",
+                           "{} {} {} {}".format(b, m, p, d), f)
+
+    # every pair of cabinets differs clearly
+    combos = [(m, p, d) for m in MICROPHONES for p in POSITIONS for d in DISTANCES]
+    names = [c for c, _ in CABINETS]
+    for i, a in enumerate(names):
+        for b in names[i + 1:]:
+            def f(a=a, b=b):
+                dist = {k: log_spectral_distance(get(response_name(a, *k)),
+                                                 get(response_name(b, *k))) for k in combos}
+                k = min(dist, key=dist.get)
+                return None if dist[k] >= MIN_CABINET_DISTANCE_DB else \
+                    "distance {:.2f} dB at {}".format(dist[k], " ".join(k))
+            yield ("every pair of cabinets differs by at least {} dB log-spectral distance"
+                   .format(MIN_CABINET_DISTANCE_DB), "{} / {}".format(a, b), f)
+
+    # guitar speakers roll off: 10 kHz at least 20 dB below 1-3 kHz
+    third = 2.0 ** (1.0 / 6.0)
+    for c in GUITAR:
+        for m, (_, dynamic_or_ribbon) in MICROPHONES.items():
+            if not dynamic_or_ribbon:
+                continue
+            for p in POSITIONS:
+                for d in DISTANCES:
+                    def f(c=c, m=m, p=p, d=d):
+                        r = get(response_name(c, m, p, d))
+                        drop = r.level(1000, 3000) - r.level(10000 / third, 10000 * third)
+                        return None if drop >= MIN_TOP_DROP_DB else \
+                            "10 kHz only {:.1f} dB below 1-3 kHz".format(drop)
+                    yield ("guitar cabinets with dynamic and ribbon microphones: "
+                           "10 kHz at least 20 dB below 1-3 kHz",
+                           "{} {} {} {}".format(c, m, p, d), f)
+
+
+# ---------------------------------------------------------------------------
+
+class Tally:
+    def __init__(self):
+        self.groups = {}
+        self.order = []
+
+    def record(self, group, label, message):
+        if group not in self.groups:
+            self.groups[group] = [0, []]
+            self.order.append(group)
+        entry = self.groups[group]
+        if message is None:
+            entry[0] += 1
+        else:
+            entry[1].append((label, message))
+
+    def report(self):
+        passed = failed = 0
+        for group in self.order:
+            ok, bad = self.groups[group]
+            passed += ok
+            failed += len(bad)
+            print("{:5s} {}: {} passed, {} failed".format("FAIL" if bad else "ok", group, ok, len(bad)))
+            for label, message in bad[:12]:
+                print("        {}: {}".format(label, message))
+            if len(bad) > 12:
+                print("        ... and {} more".format(len(bad) - 12))
+        print("{} passed, {} failed".format(passed, failed))
+        return failed
+
+
+def main(argv):
+    if len(argv) != 1:
+        print("usage: response_sound_checks.py RESPONSE_DIR", file=sys.stderr)
+        return 2
+    folder = argv[0]
+    tally = Tally()
+
+    present = set(os.listdir(folder)) if os.path.isdir(folder) else set()
+    expected = {n + ".wav" for n in ALL_NAMES}
+    for name in sorted(expected | {p for p in present if p.lower().endswith(".wav")}):
+        if name not in expected:
+            tally.record("the folder holds only the 960 response files", name, "unexpected file")
+        elif name not in present:
+            tally.record("the folder holds only the 960 response files", name, "missing")
+        else:
+            tally.record("the folder holds only the 960 response files", name, None)
+
+    responses = {}
+    for name in ALL_NAMES:
+        path = os.path.join(folder, name + ".wav")
+        data = open(path, "rb").read() if os.path.isfile(path) else b""
+        resp = Response(data)
+        responses[name] = resp
+        for group, check in LAYOUT_CHECKS:
+            try:
+                message = check(data)
+            except (struct.error, IndexError):
+                message = "file too short"
+            tally.record(group, name, message)
+        for group, check in SAMPLE_CHECKS:
+            tally.record(group, name, "no samples" if resp.samples is None else check(resp))
+
+    class Missing(Exception):
+        pass
+
+    def get(name):
+        r = responses[name]
+        if r.samples is None:
+            raise Missing(name)
+        return r
+
+    for group, label, check in sound_check_cases(get):
+        try:
+            message = check()
+        except Missing as e:
+            message = "no samples in {}".format(e)
+        tally.record(group, label, message)
+
+    return 1 if tally.report() else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

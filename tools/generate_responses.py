@@ -1,0 +1,1054 @@
+#!/usr/bin/python3
+"""Synthesises Quillon's 960 built-in cabinet impulse responses.
+
+Every response is one cabinet heard through one microphone at one position
+and distance.  It is built from physical parts:
+
+* each loudspeaker of the cabinet: low resonance of the speaker in its box,
+  the voice of the cone (mid push or scoop, presence, break-up modes whose
+  sign and size depend on where on the cone the microphone looks) and the
+  steep roll-off of a guitar speaker;
+* the cabinet: how many speakers sit where on the baffle, open or closed
+  back (an open back adds an inverted, delayed, low-passed back wave that
+  diffracts round the cabinet), baffle-edge diffraction;
+* the microphone: its own frequency response, its polar pattern (pressure
+  and pressure-gradient parts), the proximity effect of the gradient part
+  and the high-frequency beaming of its diaphragm;
+* the placement: on the cone centre or at the edge / angled, close at the
+  grille, mid at about 30 cm, far at about 1.5 m; mid adds floor, baffle and
+  back-wall reflections, far adds the reflections of a damped live room
+  (image sources up to third order) with frequency-dependent absorption.
+
+Each sound path (speaker, diffraction edge, back wave, and their mirror
+images) is a minimum-phase filter with its own delay and gain; the sum is
+taken on a fine frequency grid, brought to the time domain, cut to 1024
+samples, scaled so that the largest magnitude is 8103395 and written as a
+24-bit mono 44.1 kHz WAV file with an "AFAn" annotation chunk.
+
+The output is the same, byte for byte, on every run: all variation that is
+not written in the tables below comes from generators seeded by CRC-32 of
+fixed names.
+
+Run:  /usr/bin/python3 tools/generate_responses.py [--out DIR] [--docs DIR]
+      [--no-plots] [--only CABINET]
+"""
+
+import argparse
+import functools
+import os
+import struct
+import sys
+import zlib
+from dataclasses import dataclass, field
+
+os.environ.setdefault("OMP_NUM_THREADS", "1")
+os.environ.setdefault("OPENBLAS_NUM_THREADS", "1")
+
+import numpy as np
+from scipy.interpolate import PchipInterpolator
+from scipy.special import j0, j1, jn_zeros
+
+GENERATOR_VERSION = "1.0"
+
+SAMPLE_RATE = 44100
+LENGTH = 1024                 # samples kept in every response
+PEAK = 8103395                # largest magnitude of every response (24-bit)
+PEAK_WINDOW = 12              # the peak lies in the first PEAK_WINDOW samples
+NFFT = 16384                  # design grid: 2.7 Hz resolution, 0.37 s circle
+SPEED_OF_SOUND = 343.0        # m/s at 20 degrees C
+ANNOTATION_SIZE = 452
+
+FREQ = np.arange(NFFT // 2 + 1) * (SAMPLE_RATE / NFFT)
+FREQ_SAFE = np.maximum(FREQ, 0.5)          # avoids division by zero at DC
+OMEGA = 2.0 * np.pi * FREQ
+WAVENUMBER = 2.0 * np.pi * FREQ_SAFE / SPEED_OF_SOUND
+
+
+# ---------------------------------------------------------------------------
+# Tables
+# ---------------------------------------------------------------------------
+
+@dataclass(frozen=True)
+class Shape:
+    """Physical layout of a cabinet; cabinets of one shape look alike.
+
+    Coordinates in metres: x across the baffle from the cabinet's centre
+    line, y height above the floor, z forward from the baffle.
+    """
+    name: str
+    speakers: tuple           # (x, y) of every cone centre
+    cone_radius: float        # effective radiating radius of one cone
+    width: float
+    height: float             # top of the cabinet above the floor
+    depth: float
+    miked: int                # index of the speaker the microphone faces
+    wall_gap: float           # distance from the back panel to the wall
+    far_swing: str            # far off-axis: "sideways" or "upwards"
+    far_angle: float          # far off-axis: angle round the cabinet centre
+
+
+SHAPES = {
+    # ten closed 4x12s share one box: 76 x 76 x 36 cm on the floor.
+    "4x12": Shape("4x12",
+                  speakers=((-0.17, 0.22), (0.17, 0.22), (-0.17, 0.56), (0.17, 0.56)),
+                  cone_radius=0.125, width=0.76, height=0.78, depth=0.36,
+                  miked=2, wall_gap=0.45,
+                  far_swing="sideways", far_angle=8.0),
+    # 2x12 boxes and 2x12 combos share a wide, low box.
+    "2x12": Shape("2x12",
+                  speakers=((-0.17, 0.30), (0.17, 0.30)),
+                  cone_radius=0.125, width=0.70, height=0.62, depth=0.27,
+                  miked=0, wall_gap=0.45,
+                  far_swing="upwards", far_angle=30.0),
+    # small 1x12 combo, speaker in the lower half of a tall front.
+    "1x12 combo": Shape("1x12 combo",
+                        speakers=((0.0, 0.26),),
+                        cone_radius=0.125, width=0.62, height=0.44, depth=0.24,
+                        miked=0, wall_gap=0.45,
+                  far_swing="sideways", far_angle=30.0),
+    # narrow 1x12 combo, speaker offset low in a narrow baffle.
+    "narrow 1x12": Shape("narrow 1x12",
+                         speakers=((0.0, 0.22),),
+                         cone_radius=0.120, width=0.46, height=0.48, depth=0.21,
+                         miked=0, wall_gap=0.45,
+                  far_swing="sideways", far_angle=30.0),
+    # tall combo with four 10-inch speakers.
+    "4x10 combo": Shape("4x10 combo",
+                        speakers=((-0.13, 0.25), (0.13, 0.25), (-0.13, 0.51), (0.13, 0.51)),
+                        cone_radius=0.105, width=0.60, height=0.68, depth=0.27,
+                        miked=2, wall_gap=0.45,
+                  far_swing="sideways", far_angle=10.0),
+    # tall sealed bass column with eight 10-inch speakers on casters.
+    "8x10": Shape("8x10",
+                  speakers=((-0.14, 0.28), (0.14, 0.28), (-0.14, 0.54), (0.14, 0.54),
+                            (-0.14, 0.80), (0.14, 0.80), (-0.14, 1.06), (0.14, 1.06)),
+                  cone_radius=0.105, width=0.61, height=1.33, depth=0.42,
+                  miked=6, wall_gap=0.45,
+                  far_swing="sideways", far_angle=5.0),
+    # vintage bass cabinet with one 15-inch speaker.
+    "1x15": Shape("1x15",
+                  speakers=((0.0, 0.36),),
+                  cone_radius=0.165, width=0.58, height=0.72, depth=0.44,
+                  miked=0, wall_gap=0.45,
+                  far_swing="sideways", far_angle=30.0),
+}
+
+
+@dataclass(frozen=True)
+class Cabinet:
+    """Voice of one cabinet.
+
+    res_hz / res_q  low resonance of the speaker in (or out of) its box;
+                    the response falls 12 dB/octave below it.
+    sub_hz          first-order high-pass that tightens the range below the
+                    resonance further (cone suspension, box leaks).
+    open_hz         open back only: below this corner the cone loses the
+                    air load of a closed box (OPEN_BACK_LOSS_DB); the
+                    cancellation by the back wave comes on top of it from
+                    the geometry.
+    low_shelf       (corner Hz, dB) low-end weight below the corner.
+    voice           (Hz, dB, Q) broad mid push/scoop and presence bands,
+                    the same for the whole cone.
+    breakup         (Hz, dB, Q) cone break-up modes as seen at the cone
+                    centre; away from the centre each is weighted by the
+                    mode's radial shape, so peaks can turn into dips.
+    top_hz, top_order   roll-off of the speaker (Butterworth magnitude).
+    ripple_db       depth of the fine break-up structure (seeded).
+    """
+    name: str
+    group: str
+    shape: str
+    back: str                 # "closed" or "open"
+    res_hz: float
+    res_q: float
+    sub_hz: float
+    open_hz: float
+    low_shelf: tuple
+    voice: tuple
+    breakup: tuple
+    top_hz: float
+    top_order: int
+    ripple_db: float
+    character: str
+
+
+CABINETS = (
+    # --- closed 4x12s: resonance 80-120 Hz, presence 2-5 kHz, steep top ---
+    Cabinet("1960", "4x12", "4x12", "closed", res_hz=100, res_q=1.10, sub_hz=50, open_hz=0,
+            low_shelf=(160, 0.0),
+            voice=((200, 3.0, 1.0), (900, -4.0, 0.7), (4200, 6.0, 1.4)),
+            breakup=((1500, 3.0, 4), (2500, -4.0, 5), (4300, 4.0, 4), (5400, -3.0, 6)),
+            top_hz=5800, top_order=4, ripple_db=1.8,
+            character="scooped mids, sizzling 4 kHz break-up, tight lows"),
+    Cabinet("Angora", "4x12", "4x12", "closed", res_hz=90, res_q=1.25, sub_hz=45, open_hz=0,
+            low_shelf=(220, 4.0),
+            voice=((400, -7.0, 0.9), (2000, 5.5, 1.0)),
+            breakup=((1200, 2.5, 5), (3400, -5.0, 6), (4600, 3.0, 5)),
+            top_hz=5400, top_order=4, ripple_db=1.6,
+            character="modern heavy: weighty lows, deep 400 Hz scoop, hard 2 kHz"),
+    Cabinet("Eagle", "4x12", "4x12", "closed", res_hz=112, res_q=0.90, sub_hz=55, open_hz=0,
+            low_shelf=(180, -3.0),
+            voice=((1200, -3.5, 1.0), (3000, 7.0, 1.0)),
+            breakup=((1100, -3.0, 5), (2800, 3.0, 5), (5000, -4.0, 6)),
+            top_hz=6300, top_order=4, ripple_db=1.6,
+            character="bright and lean, upper-mid push at 2.4 kHz, smooth top"),
+    Cabinet("Excel", "4x12", "4x12", "closed", res_hz=96, res_q=1.00, sub_hz=50, open_hz=0,
+            low_shelf=(160, 0.5),
+            voice=((300, 2.5, 1.0), (1000, -2.5, 1.0), (2500, 7.0, 1.8), (3600, -6.0, 2.5), (4700, 5.0, 3.0)),
+            breakup=((900, -3.0, 4), (1400, 3.0, 5)),
+            top_hz=5500, top_order=4, ripple_db=2.0,
+            character="strong 2.2 kHz hump, notch at 3.6 kHz, edgy 4.7 kHz"),
+    Cabinet("Green", "4x12", "4x12", "closed", res_hz=80, res_q=1.35, sub_hz=45, open_hz=0,
+            low_shelf=(200, 2.0),
+            voice=((250, 3.0, 1.0), (1100, 5.0, 0.9), (3300, -3.5, 1.5)),
+            breakup=((1300, 2.0, 4), (2600, -3.0, 4), (4100, 2.0, 5)),
+            top_hz=4700, top_order=4, ripple_db=1.6,
+            character="warm and woody, loose 80 Hz resonance, early soft top"),
+    Cabinet("Igor", "4x12", "4x12", "closed", res_hz=105, res_q=1.45, sub_hz=55, open_hz=0,
+            low_shelf=(180, 2.0),
+            voice=((350, -8.0, 1.0), (900, -2.5, 1.5), (3500, 8.5, 1.6)),
+            breakup=((2000, 4.0, 6), (2800, -5.0, 8), (5000, 4.0, 6)),
+            top_hz=6000, top_order=4, ripple_db=2.2,
+            character="aggressive: deep 350 Hz scoop, fierce 3.5 kHz, ragged break-up"),
+    Cabinet("Ogre", "4x12", "4x12", "closed", res_hz=88, res_q=1.00, sub_hz=45, open_hz=0,
+            low_shelf=(200, 1.0),
+            voice=((250, 6.5, 0.9), (1500, -6.0, 1.0), (3000, 2.5, 1.5)),
+            breakup=((2400, 3.0, 5), (4000, -3.0, 5)),
+            top_hz=4900, top_order=4, ripple_db=1.6,
+            character="dark and thick, big 250 Hz low mids, recessed 1.5 kHz"),
+    Cabinet("Oversize", "4x12", "4x12", "closed", res_hz=80, res_q=1.50, sub_hz=45, open_hz=0,
+            low_shelf=(180, 3.0),
+            voice=((1000, 2.5, 0.6), (2800, 2.5, 1.2)),
+            breakup=((1700, 2.0, 4), (3900, -3.0, 5), (5200, 2.5, 6)),
+            top_hz=5900, top_order=4, ripple_db=1.7,
+            character="the biggest and deepest: strong 80 Hz thump, full low end"),
+    Cabinet("Sterling", "4x12", "4x12", "closed", res_hz=110, res_q=1.00, sub_hz=50, open_hz=0,
+            low_shelf=(150, 1.0),
+            voice=((1000, 1.5, 0.5), (6000, 3.0, 1.0)),
+            breakup=((2100, 1.5, 5), (3300, -1.5, 5), (5300, 1.5, 6)),
+            top_hz=6600, top_order=5, ripple_db=1.2,
+            character="hi-fi: tight, full even mids, extended smooth top"),
+    Cabinet("Tangerine", "4x12", "4x12", "closed", res_hz=95, res_q=1.20, sub_hz=50, open_hz=0,
+            low_shelf=(200, 2.0),
+            voice=((500, 6.5, 0.9), (1500, -3.0, 1.5), (2300, 4.0, 1.3), (3500, -5.0, 2.0)),
+            breakup=((4500, 2.5, 5),),
+            top_hz=5200, top_order=4, ripple_db=1.6,
+            character="thick 500 Hz push, rounded top"),
+    # --- closed 2x12s: less low end than the 4x12s, focused mids ---
+    Cabinet("Damien", "2x12", "2x12", "closed", res_hz=125, res_q=0.90, sub_hz=60, open_hz=0,
+            low_shelf=(200, -4.0),
+            voice=((300, -3.5, 1.0), (1200, 6.5, 1.4), (2500, -2.5, 1.5), (3300, 3.5, 2.0)),
+            breakup=((1900, -3.0, 5), (4200, 3.0, 5)),
+            top_hz=5700, top_order=4, ripple_db=1.6,
+            character="focused 1.2 kHz mids, firm but light low end"),
+    Cabinet("Genzie", "2x12", "2x12", "closed", res_hz=100, res_q=1.40, sub_hz=55, open_hz=0,
+            low_shelf=(200, 0.0),
+            voice=((800, 5.5, 1.0), (2000, -3.5, 1.5), (3800, 6.0, 2.0)),
+            breakup=((1500, 2.0, 5), (5200, 2.0, 6)),
+            top_hz=5600, top_order=4, ripple_db=1.8,
+            character="punchy 800 Hz, bright 3.8 kHz edge"),
+    # --- open-back vintage combos: thin below ~110 Hz, back-wave comb ---
+    Cabinet("Blackface", "combo", "1x12 combo", "open", res_hz=95, res_q=1.00, sub_hz=50, open_hz=120,
+            low_shelf=(150, 2.0),
+            voice=((450, -8.0, 0.6), (3200, 5.5, 1.0)),
+            breakup=((1700, 2.0, 5), (4800, 2.0, 5)),
+            top_hz=6200, top_order=4, ripple_db=1.4,
+            character="scooped and clean, sparkling top"),
+    Cabinet("Chordal", "combo", "2x12", "open", res_hz=100, res_q=0.90, sub_hz=50, open_hz=110,
+            low_shelf=(200, 0.0),
+            voice=((600, 2.5, 0.7), (4800, 7.0, 1.6)),
+            breakup=((3500, 2.0, 6),),
+            top_hz=6300, top_order=4, ripple_db=1.4,
+            character="chiming and bright, flat clean mids, glassy 4.8 kHz"),
+    Cabinet("Dazed", "combo", "narrow 1x12", "open", res_hz=110, res_q=1.60, sub_hz=55, open_hz=125,
+            low_shelf=(200, 0.0),
+            voice=((1000, 7.0, 1.3), (3200, -6.0, 1.5)),
+            breakup=((1600, 3.0, 5), (2300, -3.0, 4)),
+            top_hz=4400, top_order=4, ripple_db=2.0,
+            character="small and honky: 1 kHz nose, early dark top"),
+    Cabinet("Top Boost", "combo", "2x12", "open", res_hz=90, res_q=1.35, sub_hz=45, open_hz=110,
+            low_shelf=(200, 0.0),
+            voice=((250, 3.0, 1.0), (800, -3.0, 1.2), (1600, 8.0, 1.2), (3800, 5.0, 2.0)),
+            breakup=((2600, -2.0, 6), (5000, 2.5, 6)),
+            top_hz=6100, top_order=4, ripple_db=1.6,
+            character="chiming upper-mid push, jangly 3.8 kHz"),
+    Cabinet("Tweed", "combo", "4x10 combo", "open", res_hz=105, res_q=1.50, sub_hz=50, open_hz=115,
+            low_shelf=(200, 0.0),
+            voice=((300, 6.0, 1.0), (700, -3.0, 1.2), (1600, 5.0, 1.0)),
+            breakup=((2000, 2.0, 5), (3500, -3.0, 5)),
+            top_hz=5000, top_order=4, ripple_db=1.8,
+            character="loose and mid-rich, four small cones, soft top"),
+    Cabinet("Zodiac", "combo", "2x12", "open", res_hz=95, res_q=1.20, sub_hz=45, open_hz=110,
+            low_shelf=(200, 0.0),
+            voice=((350, 5.0, 1.0), (1200, -6.0, 1.2), (2600, 5.0, 1.5)),
+            breakup=((1800, 2.0, 5), (4300, -3.0, 5)),
+            top_hz=5400, top_order=4, ripple_db=1.6,
+            character="warm low mids, hollow 1.2 kHz, round top"),
+    # --- bass cabinets: extended down to about 40 Hz ---
+    Cabinet("Manatee", "bass", "8x10", "closed", res_hz=40, res_q=0.90, sub_hz=26, open_hz=0,
+            low_shelf=(120, 6.0),
+            voice=((800, 5.0, 1.0), (2500, 3.5, 1.5)),
+            breakup=((1500, 2.0, 4), (3200, -3.0, 5)),
+            top_hz=4000, top_order=4, ripple_db=1.4,
+            character="large sealed column: deep, even, growling mids"),
+    Cabinet("Motown", "bass", "1x15", "closed", res_hz=40, res_q=0.70, sub_hz=26, open_hz=0,
+            low_shelf=(200, 5.0),
+            voice=((250, 3.5, 1.0), (1000, -3.5, 0.8)),
+            breakup=((700, 1.5, 4), (1500, -2.0, 4)),
+            top_hz=3400, top_order=3, ripple_db=1.2,
+            character="vintage single 15-inch: round, deep, dark top"),
+)
+
+
+@dataclass(frozen=True)
+class Microphone:
+    """One microphone.
+
+    gradient    share of the pressure-gradient part of the pattern
+                (0 omni, 0.5 cardioid, 0.63 supercardioid, 1 figure-8);
+                it sets the polar pattern and the proximity effect.
+    diaphragm   radius in metres; sets the high-frequency beaming.
+    curve       (Hz, dB) far-field on-axis response, smoothly interpolated
+                on a logarithmic frequency axis.
+    """
+    name: str
+    kind: str
+    gradient: float
+    diaphragm: float
+    curve: tuple
+    character: str
+
+
+MICROPHONES = (
+    Microphone("121", "ribbon figure-8", gradient=1.0, diaphragm=0.012,
+               curve=((20, -8.0), (30, -3.0), (45, -1.0), (70, 0.0), (1000, 0.0), (3000, -0.5), (4500, -1.8),
+                      (6000, -3.8), (7500, -6.0), (10000, -10.0), (14000, -16.0),
+                      (20000, -24.0)),
+               character="smooth, dark top, strong proximity effect"),
+    Microphone("409", "supercardioid dynamic", gradient=0.63, diaphragm=0.012,
+               curve=((30, -14.0), (60, -8.0), (120, -3.0), (250, -0.5), (700, 1.0),
+                      (1500, 2.5), (3000, 3.0), (5000, 1.2), (6500, -0.5), (8000, -3.0),
+                      (10000, -7.0), (14000, -14.0), (20000, -24.0)),
+               character="forward mids, rolled top"),
+    Microphone("421", "large cardioid dynamic", gradient=0.5, diaphragm=0.016,
+               curve=((30, -5.0), (60, -1.5), (100, 0.0), (200, 0.8), (1000, 0.0),
+                      (2000, 0.5), (4000, 3.0), (5500, 2.0), (7000, 0.0), (9000, -2.5),
+                      (12000, -5.0), (16000, -10.0), (20000, -18.0)),
+               character="full lows, presence bump at 4 kHz"),
+    Microphone("545", "older cardioid dynamic", gradient=0.5, diaphragm=0.011,
+               curve=((40, -10.0), (80, -5.0), (150, -2.0), (300, 0.0), (1000, 0.0),
+                      (2500, 1.5), (4500, 3.0), (6000, 1.8), (7500, -0.8), (9500, -4.5),
+                      (13000, -10.0), (20000, -22.0)),
+               character="like the 57, with a smoother presence"),
+    Microphone("57", "cardioid dynamic", gradient=0.5, diaphragm=0.011,
+               curve=((40, -12.0), (80, -6.0), (150, -2.5), (300, -0.5), (1000, 0.0),
+                      (2000, 1.0), (3500, 3.0), (5000, 5.0), (5600, 4.5), (6300, 1.5),
+                      (7200, -1.0), (9000, -3.5), (11000, -6.5), (14000, -12.0),
+                      (20000, -22.0)),
+               character="classic 5-6 kHz presence peak, bass roll-off"),
+    Microphone("i5", "cardioid dynamic", gradient=0.5, diaphragm=0.011,
+               curve=((40, -14.0), (80, -7.0), (150, -3.0), (300, -0.8), (1000, 0.0),
+                      (3000, 1.5), (5000, 2.0), (6500, 1.0), (8000, -1.0), (10000, -4.0),
+                      (14000, -10.0), (20000, -20.0)),
+               character="flatter presence, tight lows"),
+    Microphone("Reference", "omni measurement", gradient=0.0, diaphragm=0.0065,
+               curve=((20, 0.0), (20000, 0.0)),
+               character="flat, no proximity effect"),
+    Microphone("U87", "large-diaphragm condenser", gradient=0.5, diaphragm=0.0135,
+               curve=((20, -4.0), (40, -1.0), (80, 0.0), (1000, 0.0), (3000, 0.5),
+                      (5000, 2.0), (6000, 3.5), (7000, 4.5), (8000, 5.0), (10000, 4.5),
+                      (12000, 3.5), (16000, 1.0), (20000, -3.0)),
+               character="extended top, slight air, proximity effect"),
+)
+
+POSITIONS = ("On Axis", "Off Axis")
+DISTANCES = ("Close", "Mid", "Far")
+
+
+@dataclass(frozen=True)
+class Placement:
+    """Where the microphone is.
+
+    grille      distance from the grille cloth, metres.
+    layout      "arc": on a circle round the faced cone's centre at angle
+                theta, swung outwards, facing the cone centre, then turned
+                away by tilt;
+                "cabinet": on a circle round the centre of all the cones of
+                the cabinet at angle theta (-1: the shape's far angle, in
+                the shape's far plane), facing that centre, then turned away
+                by tilt;
+                "edge": in front of the cone edge (lateral * cone radius),
+                facing straight at the baffle.
+    theta       angle of the arc, degrees.  At the grille the cone's near
+                field has no far-field angle; there theta is the effective
+                angle at which the microphone hears the radiating centre.
+    tilt        microphone turned away from the cone centre, degrees.
+    rho         radial point of the cone the microphone mostly hears,
+                as a fraction of the cone radius (weights break-up modes).
+    detail      how strongly the break-up of one cone point comes through
+                (1 at the grille, less further away where the whole cone
+                is heard at once).
+    reflections "none": direct sound only; "early": baffle edges, floor and
+                the wall behind the cabinet; "room": the whole room.
+    """
+    grille: float
+    layout: str
+    lateral: float
+    theta: float
+    tilt: float
+    rho: float
+    detail: float
+    reflections: str
+
+
+PLACEMENTS = {
+    ("On Axis", "Close"): Placement(0.03, "arc", 0.0, 0.0, 0.0, 0.00, 1.00, "none"),
+    ("Off Axis", "Close"): Placement(0.03, "edge", 0.78, 34.0, 0.0, 0.78, 1.00, "none"),
+    ("On Axis", "Mid"): Placement(0.30, "arc", 0.0, 0.0, 0.0, 0.00, 0.75, "early"),
+    ("Off Axis", "Mid"): Placement(0.30, "arc", 0.0, 32.0, 12.0, 0.55, 0.75, "early"),
+    ("On Axis", "Far"): Placement(1.50, "cabinet", 0.0, 0.0, 0.0, 0.00, 0.55, "room"),
+    ("Off Axis", "Far"): Placement(1.50, "cabinet", 0.0, -1.0, 40.0, 0.55, 0.55, "room"),
+}
+
+
+@dataclass(frozen=True)
+class Surface:
+    """Pressure reflection factor of a surface: low-frequency value falling
+    smoothly (first-order) to the high-frequency value above corner_hz."""
+    low: float
+    high: float
+    corner_hz: float
+
+
+# A damped live room: 5 m wide, 3 m high, the cabinet 0.45 m in front of
+# the back wall, the front wall 5 m ahead of the baffle.
+ROOM = {
+    "x": (-2.3, 2.7),
+    "y": (0.0, 3.0),
+    "z_front": 5.0,
+    "floor": Surface(0.55, 0.35, 2000),   # a rug in front of the cabinet
+    "ceiling": Surface(0.35, 0.12, 800),
+    "walls": Surface(0.40, 0.20, 1200),
+    "order": 3,
+    "window_s": 0.018,        # reflections later than this are not modelled
+}
+
+CONE_DEPTH = 0.045            # grille to acoustic centre of the cone
+CONE_FREQ = 2500.0            # above this the cone centre radiates alone
+EDGE_DIFFRACTION = 0.45       # strength of a baffle edge as a secondary source
+BACK_WAVE = 0.45              # strength of an open back's wave round the edges
+# On the axis of a flat piston of radius a, at distance z, the velocity
+# (pressure-gradient) part exceeds the pressure part by 1/(jkR) at low
+# frequencies, R = sqrt(z^2 + a^2) being the distance to the rim.  A paper
+# cone is deeper at its centre than at its surround and its surround moves
+# least, so the ring that matters lies further in: half the radius.
+PROXIMITY_RING = 0.5
+OPEN_BACK_LOSS_DB = -6.0      # low end of a cone without a box behind it
+REAR_WAVE = 0.6               # strength of an open back's wave into the room
+
+
+# ---------------------------------------------------------------------------
+# Building blocks (magnitudes on the design grid)
+# ---------------------------------------------------------------------------
+
+def high_pass_2(fc, q):
+    x = FREQ_SAFE / fc
+    return x * x / np.sqrt((1.0 - x * x) ** 2 + (x / q) ** 2)
+
+
+def high_pass_1(fc):
+    x = FREQ_SAFE / fc
+    return x / np.sqrt(1.0 + x * x)
+
+
+def low_pass(fc, order):
+    return 1.0 / np.sqrt(1.0 + (FREQ / fc) ** (2 * order))
+
+
+def peaking(f0, gain_db, q):
+    """Magnitude of an analogue peaking filter."""
+    a = 10.0 ** (gain_db / 40.0)
+    x = FREQ_SAFE / f0
+    num = (1.0 - x * x) ** 2 + (x * a / q) ** 2
+    den = (1.0 - x * x) ** 2 + (x / (a * q)) ** 2
+    return np.sqrt(num / den)
+
+
+def low_shelf(corner, gain_db):
+    """First-order shelf: gain_db below corner, 0 dB well above it."""
+    g = 10.0 ** (gain_db / 20.0)
+    w = FREQ_SAFE / corner
+    if g >= 1.0:
+        return np.sqrt((g * g + w * w) / (1.0 + w * w))
+    return np.sqrt((1.0 + w * w) / (1.0 / (g * g) + w * w))
+
+
+def surface_factor(surface):
+    x = FREQ / surface.corner_hz
+    return surface.high + (surface.low - surface.high) / np.sqrt(1.0 + x * x)
+
+
+def curve(points):
+    f = np.log10([p[0] for p in points])
+    g = [p[1] for p in points]
+    interp = PchipInterpolator(f, g, extrapolate=False)
+    lf = np.log10(np.clip(FREQ_SAFE, 10 ** f[0], 10 ** f[-1]))
+    return 10.0 ** (interp(lf) / 20.0)
+
+
+def piston(ka_sin):
+    """Far-field directivity 2 J1(x)/x of a rigid piston."""
+    x = np.maximum(ka_sin, 1e-9)
+    return 2.0 * j1(x) / x
+
+
+@functools.lru_cache(maxsize=4096)
+def speaker_directivity(theta_deg, radius):
+    """Speaker directivity at angle theta off its axis.
+
+    The cone radiates as a piston whose effective radius shrinks above
+    CONE_FREQ (only the centre moves); the result is power-averaged over
+    +-8 degrees because a real cone has no sharp nulls.  Behind the baffle
+    plane the sound is shadowed by the box, increasingly with frequency.
+    """
+    a_eff = radius / np.sqrt(1.0 + (FREQ / CONE_FREQ) ** 2)
+    front = min(theta_deg, 90.0)
+    power = np.zeros_like(FREQ)
+    for spread in (-8.0, -4.0, 0.0, 4.0, 8.0):
+        t = np.radians(np.clip(front + spread, 0.0, 90.0))
+        power += piston(WAVENUMBER * a_eff * abs(np.sin(t))) ** 2
+    d = np.sqrt(power / 5.0)
+    d = np.sqrt(d * d + 0.04 ** 2)
+    if theta_deg > 90.0:
+        t = (theta_deg - 90.0) / 90.0
+        d = d * (1.0 / np.sqrt(1.0 + (FREQ / 300.0) ** 2)) ** t
+    return d
+
+
+@functools.lru_cache(maxsize=4096)
+def diaphragm_beaming(phi_deg, radius):
+    return piston(WAVENUMBER * radius * abs(np.sin(np.radians(phi_deg))))
+
+
+def microphone_pickup(mic, phi_deg, distance):
+    """Microphone polar response at angle phi, with the proximity effect of
+    its gradient part for a source at the given distance (complex)."""
+    c = np.cos(np.radians(phi_deg))
+    gradient = mic.gradient * c * (1.0 + 1.0 / (1j * WAVENUMBER * distance))
+    pattern = (1.0 - mic.gradient) + gradient
+    return pattern * diaphragm_beaming(round(phi_deg, 1), mic.diaphragm)
+
+
+def minimum_phase(magnitude):
+    """Minimum-phase spectrum for the given magnitude (rows = paths)."""
+    logm = np.log(np.maximum(magnitude, 1e-6))
+    cep = np.fft.irfft(logm, n=NFFT, axis=-1)
+    fold = np.zeros_like(cep)
+    fold[..., 0] = cep[..., 0]
+    fold[..., 1:NFFT // 2] = 2.0 * cep[..., 1:NFFT // 2]
+    fold[..., NFFT // 2] = cep[..., NFFT // 2]
+    return np.exp(np.fft.rfft(fold, axis=-1))
+
+
+def seeded(*names):
+    return np.random.default_rng(zlib.crc32("/".join(names).encode("utf-8")))
+
+
+# ---------------------------------------------------------------------------
+# Model
+# ---------------------------------------------------------------------------
+
+def mode_order(freq):
+    """Axisymmetric break-up mode a frequency belongs to: the first near
+    900 Hz, a new one every half octave above it."""
+    return max(1, 1 + int(np.floor(2.0 * np.log2(max(freq, 900.0) / 900.0))))
+
+
+BESSEL_ZEROS = jn_zeros(0, 16)
+
+
+def modal_weight(freq, rho, detail):
+    """How a break-up mode shows at radial point rho of the cone."""
+    m = mode_order(freq)
+    return detail * float(j0(BESSEL_ZEROS[m - 1] * rho))
+
+
+@dataclass
+class SpeakerUnit:
+    index: int
+    res_hz: float
+    breakup_scale: float
+
+
+def speaker_units(cab, shape):
+    """Every speaker of a cabinet differs a little from its neighbours."""
+    units = []
+    rng = seeded("units", cab.name)
+    for i in range(len(shape.speakers)):
+        if i == shape.miked:
+            units.append(SpeakerUnit(i, cab.res_hz, 1.0))
+        else:
+            units.append(SpeakerUnit(i, cab.res_hz * (1.0 + 0.04 * rng.uniform(-1, 1)),
+                                     1.0 + 0.03 * rng.uniform(-1, 1)))
+    return units
+
+
+def fine_breakup(cab):
+    """Seeded fine break-up structure of the cabinet's speaker model."""
+    rng = seeded("breakup", cab.name)
+    modes = []
+    for _ in range(12):
+        f = float(np.exp(rng.uniform(np.log(600.0), np.log(min(7500.0, cab.top_hz * 1.3)))))
+        g = float(rng.normal(0.0, cab.ripple_db))
+        q = float(rng.uniform(5.0, 12.0))
+        modes.append((f, g, q))
+    return modes
+
+
+def speaker_magnitude(cab, unit, rho, detail):
+    mag = high_pass_2(unit.res_hz, cab.res_q) * high_pass_1(cab.sub_hz)
+    if cab.back == "open":
+        mag = mag * low_shelf(cab.open_hz, OPEN_BACK_LOSS_DB)
+    mag = mag * low_shelf(*cab.low_shelf)
+    for f0, g, q in cab.voice:
+        mag = mag * peaking(f0, g, q)
+    for f0, g, q in tuple(cab.breakup) + tuple(fine_breakup(cab)):
+        f = f0 * unit.breakup_scale
+        mag = mag * peaking(f, g * modal_weight(f, rho, detail), q)
+    mag = mag * low_pass(cab.top_hz, cab.top_order)
+    # the cone's mass: a second, gentler roll-off an octave above
+    mag = mag * low_pass(cab.top_hz * 2.0, 2)
+    return mag
+
+
+@dataclass
+class Path:
+    source: np.ndarray         # position of the (image) source
+    axis: np.ndarray           # direction the (image) source faces
+    unit: int                  # speaker the sound comes from
+    gain: float                # extra factor (sign, diffraction strength)
+    kind: str                  # "cone", "edge", "back"
+    reflections: tuple         # number of (floor, ceiling, wall) bounces
+    extra_length: float        # path inside/around the cabinet before source
+    theta_override: float = -1.0
+
+
+def cabinet_centre(shape):
+    xs = [p[0] for p in shape.speakers]
+    ys = [p[1] for p in shape.speakers]
+    return np.array([float(np.mean(xs)), float(np.mean(ys)), -CONE_DEPTH])
+
+
+def microphone_geometry(shape, placement):
+    """Microphone position and the unit vector it points along."""
+    sx, sy = shape.speakers[shape.miked]
+    if placement.layout == "edge":
+        lateral = placement.lateral * shape.cone_radius
+        pos = np.array([sx + lateral, sy, placement.grille])
+        return pos, np.array([0.0, 0.0, -1.0])
+    r = placement.grille + CONE_DEPTH
+    forward = np.array([0.0, 0.0, 1.0])
+    if placement.layout == "cabinet":
+        # the whole cabinet as one source; off axis the microphone swings in
+        # the plane in which the cones' arrivals stay together in time
+        centre = cabinet_centre(shape)
+        swing = np.array([0.0, 1.0, 0.0] if shape.far_swing == "upwards" else [1.0, 0.0, 0.0])
+        theta = shape.far_angle if placement.theta < 0 else placement.theta
+    else:
+        # swing outwards: the faced speaker stays the nearest one
+        centre = np.array([sx, sy, -CONE_DEPTH])
+        swing = np.array([-1.0 if sx < 0 else 1.0, 0.0, 0.0])
+        theta = placement.theta
+    th = np.radians(theta)
+    pos = centre + r * (np.sin(th) * swing + np.cos(th) * forward)
+    # face the centre, then turn away from it by the tilt
+    turned = np.radians(theta + placement.tilt)
+    axis = -(np.sin(turned) * swing + np.cos(turned) * forward)
+    return pos, axis
+
+
+def direct_sources(cab, shape, placement):
+    """Cone, baffle-edge and back-wave sources of a cabinet (no room)."""
+    sources = []
+    forward = np.array([0.0, 0.0, 1.0])
+    half_w = shape.width / 2.0
+    for i, (sx, sy) in enumerate(shape.speakers):
+        cone = np.array([sx, sy, -CONE_DEPTH])
+        sources.append(Path(cone, forward, i, 1.0, "cone", (0, 0, 0), 0.0,
+                            placement.theta if (i == shape.miked and placement.grille < 0.1)
+                            else -1.0))
+        edges = (np.array([-half_w, sy, 0.0]), np.array([half_w, sy, 0.0]),
+                 np.array([sx, shape.height, 0.0]))
+        if placement.reflections != "none":
+            # each edge re-radiates along its length: three points per edge
+            for e in edges:
+                along = np.array([0.0, 1.0, 0.0]) if e[1] == sy else np.array([1.0, 0.0, 0.0])
+                for offset in (-0.12, 0.0, 0.12):
+                    q = e + offset * along
+                    sources.append(Path(q, forward, i, -EDGE_DIFFRACTION / 9.0, "edge",
+                                        (0, 0, 0), float(np.linalg.norm(q - cone))))
+        if cab.back == "open":
+            # the back wave leaves the open back and bends round the top and
+            # side edges of the box towards the front
+            for e in edges:
+                inside = shape.depth + float(np.linalg.norm(e[:2] - cone[:2]))
+                sources.append(Path(e, forward, i, -BACK_WAVE / 3.0, "back",
+                                    (0, 0, 0), inside))
+            # and it radiates backwards into the room: heard only through
+            # its reflections (the box hides its direct path)
+            sources.append(Path(np.array([sx, sy, -shape.depth]), -forward, i,
+                                -REAR_WAVE, "rear", (0, 0, 0), 0.0))
+    return sources
+
+
+def image_sources(path, shape, placement):
+    """The path itself and its mirror images in the floor and walls."""
+    images = [] if path.kind == "rear" else [path]
+    mode = placement.reflections
+    if mode == "none":
+        return images
+    x0, x1 = ROOM["x"]
+    y0, y1 = ROOM["y"]
+    z_back = -shape.depth - shape.wall_gap
+    z1 = ROOM["z_front"]
+    order = ROOM["order"] if mode == "room" else 1
+    if path.kind in ("edge", "back"):
+        # diffracted sound is weak; only its floor image matters
+        order = 1
+    src = path.source
+    for nx in range(-order, order + 1):
+        for ny in range(-order, order + 1):
+            for nz in range(-order, order + 1):
+                if nx == ny == nz == 0:
+                    continue
+                if abs(nx) + abs(ny) + abs(nz) > order:
+                    continue
+                pos, axis, counts = src.copy(), path.axis.copy(), [0, 0, 0]
+                ok = True
+                for dim, n, lo, hi in ((0, nx, x0, x1), (1, ny, y0, y1), (2, nz, z_back, z1)):
+                    if n == 0:
+                        continue
+                    # reflect |n| times alternately off the two walls
+                    p = pos[dim]
+                    walls = []
+                    side = lo if n < 0 else hi
+                    for _ in range(abs(n)):
+                        p = 2.0 * side - p
+                        walls.append(side)
+                        side = hi if side == lo else lo
+                    pos[dim] = p
+                    if abs(n) % 2 == 1:
+                        axis[dim] = -axis[dim]
+                    for w in walls:
+                        if dim == 1 and w == y0:
+                            counts[0] += 1
+                        elif dim == 1:
+                            counts[1] += 1
+                        else:
+                            counts[2] += 1
+                if mode == "early" or path.kind in ("edge", "back"):
+                    # only the floor and the wall behind the cabinet
+                    if nx != 0 or ny > 0 or nz > 0:
+                        ok = False
+                if ok:
+                    images.append(Path(pos, axis, path.unit, path.gain, path.kind,
+                                       tuple(counts), path.extra_length))
+    return images
+
+
+def angle_between(a, b):
+    c = float(np.dot(a, b) / (np.linalg.norm(a) * np.linalg.norm(b)))
+    return float(np.degrees(np.arccos(np.clip(c, -1.0, 1.0))))
+
+
+def build_response(cab, mic, position, distance):
+    """Returns (samples as float, descriptive numbers)."""
+    shape = SHAPES[cab.shape]
+    placement = PLACEMENTS[(position, distance)]
+    mic_pos, mic_axis = microphone_geometry(shape, placement)
+    units = speaker_units(cab, shape)
+
+    # speaker spectra (minimum phase), one per unit
+    spk = {}
+    for u in units:
+        rho = placement.rho if u.index == shape.miked else 0.3
+        detail = placement.detail if u.index == shape.miked else 0.5 * placement.detail
+        spk[u.index] = minimum_phase(speaker_magnitude(cab, u, rho, detail))
+
+    paths = []
+    for p in direct_sources(cab, shape, placement):
+        paths.extend(image_sources(p, shape, placement))
+
+    # time zero is the arrival of the earliest cone: the direct sound comes
+    # first and the far microphones are time-aligned to it
+    reference_length = min(float(np.linalg.norm(mic_pos - p.source))
+                           for p in paths if p.kind == "cone" and p.reflections == (0, 0, 0))
+    window = ROOM["window_s"] * SPEED_OF_SOUND
+
+    surfaces = (surface_factor(ROOM["floor"]), surface_factor(ROOM["ceiling"]),
+                surface_factor(ROOM["walls"]))
+    diffraction_lp = 1.0 / np.sqrt(1.0 + FREQ_SAFE / 1000.0)
+    back_lp = low_pass(900.0, 2)          # amplifier chassis and box interior
+
+    rows, gains, delays, units_of_row = [], [], [], []
+    for p in paths:
+        v = mic_pos - p.source
+        dist = float(np.linalg.norm(v))
+        length = dist + p.extra_length
+        delay = length - reference_length
+        if delay > window:
+            continue
+        theta = p.theta_override if (p.theta_override >= 0.0 and p.reflections == (0, 0, 0)) \
+            else angle_between(v, p.axis)
+        if p.kind == "cone":
+            mag = speaker_directivity(round(theta, 1), shape.cone_radius)
+        elif p.kind == "rear":
+            mag = speaker_directivity(round(theta, 1), shape.cone_radius) * back_lp
+        else:
+            # a diffracting edge radiates in all directions
+            mag = diffraction_lp.copy()
+            if p.kind == "back":
+                mag = mag * back_lp
+        phi = angle_between(-v, mic_axis)
+        # near a radiating disc the gradient term goes with the distance to
+        # a ring round its centre, not to the centre itself (see
+        # PROXIMITY_RING); far away the two are the same
+        prox_distance = np.sqrt(length ** 2 + (PROXIMITY_RING * shape.cone_radius) ** 2)
+        pick = microphone_pickup(mic, phi, prox_distance)
+        mag = mag * np.abs(pick)
+        sign = float(np.sign(np.real(pick[np.argmin(np.abs(FREQ - 1000.0))]))) or 1.0
+        for count, surface in zip(p.reflections, surfaces):
+            if count:
+                mag = mag * surface ** count
+        rows.append(mag)
+        gains.append(p.gain * sign * reference_length / length)
+        delays.append(delay / SPEED_OF_SOUND)
+        units_of_row.append(p.unit)
+
+    mp = minimum_phase(np.array(rows))
+    mp *= np.array(gains)[:, None]
+    mp *= np.exp(-1j * np.outer(delays, OMEGA))
+    units_of_row = np.array(units_of_row)
+    total = np.zeros(FREQ.shape, dtype=complex)
+    for unit, spectrum in spk.items():
+        total += spectrum * mp[units_of_row == unit].sum(axis=0)
+    total *= minimum_phase(curve(mic.curve))
+    h = np.fft.irfft(total, n=NFFT)
+
+    info = {
+        "paths": len(rows),
+        "mic_distance": reference_length,
+        "last_delay_ms": 1000.0 * max(delays),
+        "cut_energy_db": 10.0 * np.log10(np.sum(h[LENGTH:NFFT // 2] ** 2) /
+                                          np.sum(h[:NFFT // 2] ** 2) + 1e-30),
+        "pre_energy_db": 10.0 * np.log10(np.sum(h[NFFT // 2:] ** 2) /
+                                          np.sum(h[:NFFT // 2] ** 2) + 1e-30),
+    }
+    return h[:LENGTH], info
+
+
+# ---------------------------------------------------------------------------
+# File writing
+# ---------------------------------------------------------------------------
+
+def to_int24(h):
+    scaled = np.round(h * (PEAK / np.max(np.abs(h)))).astype(np.int64)
+    peak_at = int(np.argmax(np.abs(scaled)))
+    if int(np.max(np.abs(scaled))) != PEAK:
+        raise RuntimeError("peak scaling failed")
+    return scaled, peak_at
+
+
+def annotation(cab, mic, position, distance, info):
+    placement = PLACEMENTS[(position, distance)]
+    text = (
+        "Quillon cabinet response generator {ver}\n"
+        "cab={c.name};shape={c.shape};back={c.back};res={c.res_hz}Hz/Q{c.res_q};"
+        "sub={c.sub_hz};open={c.open_hz};shelf={sh};top={c.top_hz}Hz/{c.top_order};"
+        "voice={voice};breakup={bu}\n"
+        "mic={m.name};gradient={m.gradient};diaphragm={dia}mm\n"
+        "pos={pos};dist={dist};grille={p.grille}m;theta={p.theta};tilt={p.tilt};"
+        "rho={p.rho};refl={p.reflections};paths={paths}\n"
+    ).format(
+        ver=GENERATOR_VERSION, c=cab, m=mic, p=placement, pos=position, dist=distance,
+        sh="{}:{:+g}".format(*cab.low_shelf),
+        voice=",".join("{}:{:+g}".format(f, g) for f, g, _ in cab.voice),
+        bu=",".join("{}:{:+g}".format(f, g) for f, g, _ in cab.breakup),
+        dia=round(mic.diaphragm * 1000, 1), paths=info["paths"])
+    data = text.encode("ascii")
+    if len(data) > ANNOTATION_SIZE:
+        raise RuntimeError("annotation too long ({} bytes)".format(len(data)))
+    return data + b"\0" * (ANNOTATION_SIZE - len(data))
+
+
+def wav_bytes(samples, note):
+    data = bytearray()
+    for s in samples:
+        data += int(s).to_bytes(3, "little", signed=True)
+    body = b"WAVE"
+    body += b"fmt " + struct.pack("<IHHIIHH", 16, 1, 1, SAMPLE_RATE, SAMPLE_RATE * 3, 3, 24)
+    body += b"data" + struct.pack("<I", len(data)) + bytes(data)
+    body += b"AFAn" + struct.pack("<I", len(note)) + note
+    out = b"RIFF" + struct.pack("<I", len(body)) + body
+    if len(out) != 3576:
+        raise RuntimeError("wrong file size {}".format(len(out)))
+    return out
+
+
+def response_name(cab, mic, position, distance):
+    return " ".join((cab.name, mic.name, position, distance))
+
+
+# ---------------------------------------------------------------------------
+# Plots
+# ---------------------------------------------------------------------------
+
+def smoothed_db(samples, fraction=12):
+    n = 1 << 15
+    spec = np.abs(np.fft.rfft(samples / PEAK, n)) ** 2
+    f = np.arange(n // 2 + 1) * SAMPLE_RATE / n
+    grid = np.geomspace(20.0, 20000.0, 400)
+    out = np.empty_like(grid)
+    half = 2.0 ** (0.5 / fraction)
+    for i, g in enumerate(grid):
+        sel = (f >= g / half) & (f <= g * half)
+        out[i] = 10.0 * np.log10(np.mean(spec[sel]) + 1e-20)
+    return grid, out
+
+
+def plot_all(responses, docs_dir):
+    import matplotlib
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+    from matplotlib.ticker import FixedLocator, FuncFormatter
+
+    os.makedirs(docs_dir, exist_ok=True)
+    colours = plt.get_cmap("tab10")
+    ticks = [20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000]
+
+    def setup(ax, title):
+        ax.set_xscale("log")
+        ax.set_xlim(20, 20000)
+        ax.xaxis.set_major_locator(FixedLocator(ticks))
+        ax.xaxis.set_major_formatter(FuncFormatter(
+            lambda v, _: "{:g}k".format(v / 1000) if v >= 1000 else "{:g}".format(v)))
+        ax.xaxis.set_minor_formatter(FuncFormatter(lambda v, _: ""))
+        ax.set_ylim(-50, 15)
+        ax.grid(True, which="both", alpha=0.3)
+        ax.set_title(title, fontsize=10)
+        ax.set_xlabel("Hz")
+        ax.set_ylabel("dB (1/12 octave; 0 dB = 57 at 1-3 kHz)")
+
+    def save(fig, name):
+        fig.tight_layout()
+        fig.savefig(os.path.join(docs_dir, name), dpi=80, metadata={"Software": None})
+        plt.close(fig)
+
+    def ref_level(cab_name, position, distance):
+        g, d = smoothed_db(responses[" ".join((cab_name, "57", position, distance))])
+        return np.mean(d[(g >= 1000) & (g <= 3000)])
+
+    for cab in CABINETS:
+        fig, axes = plt.subplots(1, 2, figsize=(13, 5))
+        for ax, distance in zip(axes, ("Close", "Far")):
+            ref = ref_level(cab.name, "On Axis", distance)
+            for k, mic in enumerate(MICROPHONES):
+                g, d = smoothed_db(responses[response_name(cab, mic, "On Axis", distance)])
+                ax.plot(g, d - ref, color=colours(k), lw=1.2, label=mic.name)
+            setup(ax, "{} ({}) - On Axis {}".format(cab.name, cab.group, distance))
+            ax.legend(fontsize=8, loc="lower left", ncol=2)
+        save(fig, "{}.png".format(cab.name.replace(" ", "_")))
+
+    # position and distance for one cabinet and one microphone
+    cab, mic = CABINETS[0], MICROPHONES[4]
+    fig, axes = plt.subplots(1, 2, figsize=(13, 5))
+    ref = ref_level(cab.name, "On Axis", "Close")
+    for k, distance in enumerate(DISTANCES):
+        for position, style in (("On Axis", "-"), ("Off Axis", "--")):
+            g, d = smoothed_db(responses[response_name(cab, mic, position, distance)])
+            axes[0].plot(g, d - ref, color=colours(k), ls=style, lw=1.2,
+                         label="{} {}".format(position, distance))
+    setup(axes[0], "{} {} - position and distance".format(cab.name, mic.name))
+    axes[0].legend(fontsize=8, loc="lower left")
+    t = np.arange(LENGTH) / SAMPLE_RATE * 1000.0
+    for k, distance in enumerate(DISTANCES):
+        x = responses[response_name(cab, mic, "On Axis", distance)] / PEAK
+        # envelope: peak magnitude over 0.2 ms windows
+        env = np.array([np.max(np.abs(x[max(0, i - 4):i + 5])) for i in range(LENGTH)])
+        axes[1].plot(t, 20.0 * np.log10(env + 1e-9), color=colours(k), lw=0.9,
+                     label="On Axis " + distance)
+    axes[1].set_xlim(0, t[-1])
+    axes[1].set_ylim(-90, 3)
+    axes[1].grid(True, alpha=0.3)
+    axes[1].set_xlabel("ms")
+    axes[1].set_ylabel("envelope, dB below the peak")
+    axes[1].set_title("{} {} - decay of the impulse responses".format(cab.name, mic.name),
+                      fontsize=10)
+    axes[1].legend(fontsize=8, loc="upper right")
+    save(fig, "position_and_distance.png")
+
+    # all cabinets through one microphone
+    fig, axes = plt.subplots(1, 2, figsize=(13, 5))
+    for ax, cabs, title in ((axes[0], CABINETS[:10], "4x12 cabinets"),
+                            (axes[1], CABINETS[10:], "2x12, combos and bass")):
+        for k, cab in enumerate(cabs):
+            g, d = smoothed_db(responses[response_name(cab, MICROPHONES[4], "On Axis", "Close")])
+            ref = np.mean(d[(g >= 1000) & (g <= 3000)])
+            ax.plot(g, d - ref, color=colours(k % 10), ls="-" if k < 10 else "--",
+                    lw=1.1, label=cab.name)
+        setup(ax, "{} - 57 On Axis Close".format(title))
+        ax.legend(fontsize=8, loc="lower left", ncol=2)
+    save(fig, "cabinets.png")
+
+
+# ---------------------------------------------------------------------------
+
+def main(argv):
+    here = os.path.dirname(os.path.abspath(__file__))
+    root = os.path.dirname(here)
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--out", default=os.path.join(root, "resources", "responses"))
+    ap.add_argument("--docs", default=os.path.join(root, "docs", "responses"))
+    ap.add_argument("--no-plots", action="store_true")
+    ap.add_argument("--only", help="generate one cabinet only (for tuning)")
+    ap.add_argument("--report", action="store_true", help="print per-response numbers")
+    args = ap.parse_args(argv)
+
+    os.makedirs(args.out, exist_ok=True)
+    responses = {}
+    problems = []
+    worst = {"peak_at": 0, "cut_energy_db": -999.0, "pre_energy_db": -999.0}
+    for cab in CABINETS:
+        if args.only and cab.name != args.only:
+            continue
+        for mic in MICROPHONES:
+            for position in POSITIONS:
+                for distance in DISTANCES:
+                    name = response_name(cab, mic, position, distance)
+                    h, info = build_response(cab, mic, position, distance)
+                    samples, peak_at = to_int24(h)
+                    if peak_at >= PEAK_WINDOW:
+                        problems.append("{}: peak at sample {}".format(name, peak_at))
+                    worst["peak_at"] = max(worst["peak_at"], peak_at)
+                    for key in ("cut_energy_db", "pre_energy_db"):
+                        worst[key] = max(worst[key], info[key])
+                    if args.report:
+                        print("{:40s} peak@{:2d} paths={:4d} cut={:6.1f} dB pre={:6.1f} dB"
+                              .format(name, peak_at, info["paths"], info["cut_energy_db"],
+                                      info["pre_energy_db"]))
+                    responses[name] = samples
+                    with open(os.path.join(args.out, name + ".wav"), "wb") as fh:
+                        fh.write(wav_bytes(samples, annotation(cab, mic, position, distance, info)))
+    print("{} responses written to {}; latest peak at sample {}; energy beyond the "
+          "cut at most {:.1f} dB, before time zero at most {:.1f} dB".format(
+              len(responses), args.out, worst["peak_at"], worst["cut_energy_db"],
+              worst["pre_energy_db"]))
+    if not args.no_plots and not args.only:
+        plot_all(responses, args.docs)
+    for p in problems:
+        print("problem: " + p, file=sys.stderr)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
