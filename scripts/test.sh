@@ -5,6 +5,7 @@
 #  3. the engine's real-time stress test under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+export CCACHE_BASEDIR="$PWD" # lets clones in other folders share ccache's results
 
 scripts/install-deps.sh
 jobs="$(nproc)"
