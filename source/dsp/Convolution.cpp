@@ -22,9 +22,11 @@ QorDSP QorIPPConvolve (const QorDSP& in, Buffer response)
 {
     const auto channels = in.numChannels();
     const auto nodes = std::make_unique<QorDSPInternal*[]> (channels);
+    const auto* taps = response.numChannels() > 0 ? response.channel (0) : nullptr;
+    const auto length = taps != nullptr ? response.numFrames() : 0;
 
     for (uint32_t i = 0; i < channels; ++i)
-        nodes[i] = new QorIPPConvolveQorDSPInternal (in, response.channel (0), response.numFrames());
+        nodes[i] = new QorIPPConvolveQorDSPInternal (in, taps, length);
 
     return QorDSP::adopt (nodes.get(), channels);
 }

@@ -12,7 +12,7 @@ namespace qordsp
 class QorIPPConvolveQorDSPInternal final : public QorDSPInternal
 {
 public:
-    /** Copies the response (length taps, at least one) into the node's own form. */
+    /** Copies the response (length taps) into the node's own form. */
     QorIPPConvolveQorDSPInternal (const QorDSP& in, const float* response, int32_t length);
 
     void process (uint8_t* doneFlag, uint32_t time, int32_t channel) override;
@@ -22,7 +22,8 @@ private:
 };
 
 /** One convolution per channel of in, each with channel 0 of response (all its frames
-    as taps; other channels are ignored). The response needs at least one frame. */
+    as taps; other channels are ignored). A response without channels or frames, which
+    callers are not meant to pass, gives silence. */
 QorDSP QorIPPConvolve (const QorDSP& in, Buffer response);
 
 } // namespace qordsp

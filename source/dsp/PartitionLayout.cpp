@@ -45,7 +45,7 @@ namespace
     /** One of the N / 2 slots of one partition's complex multiply-add. */
     double productCost (int32_t partitions, int32_t fftSize)
     {
-        return 0.26 * (double) partitions * (double) (fftSize / 2);
+        return 0.3 * (double) partitions * (double) (fftSize / 2);
     }
 
     double directOutputCost (int32_t taps)

@@ -24,14 +24,13 @@ PartitionedConvolver::PartitionedConvolver (const float* response, int32_t lengt
       baseHop (partitionLayout.baseHop),
       transformedHeadFrom (shortestTransformedHead (partitionLayout.levels[0]))
 {
-    length = std::max (length, 1);
     stages.reserve (partitionLayout.levels.size());
     int32_t longestWindow = 0;
     int32_t furthestAhead = baseHop;
 
     for (const auto& level : partitionLayout.levels)
     {
-        const auto taps = std::min (level.partitions * level.hop, length - level.firstTap);
+        const auto taps = std::min (level.partitions * level.hop, std::max (0, length - level.firstTap));
         stages.emplace_back (response + level.firstTap, taps, level.hop, level.fftSize);
         longestWindow = std::max (longestWindow, level.fftSize);
         furthestAhead = std::max (furthestAhead, level.firstTap);
@@ -39,7 +38,7 @@ PartitionedConvolver::PartitionedConvolver (const float* response, int32_t lengt
 
     samplesSinceTransform.assign (stages.size(), 0);
 
-    const auto headTaps = std::min (baseHop, length);
+    const auto headTaps = std::clamp (length, 0, baseHop);
     const auto paddedHead = (baseHop + dotLanes - 1) / dotLanes * dotLanes;
     headTapsReversed = AlignedArray<float> ((std::size_t) paddedHead);
     for (int32_t k = 0; k < headTaps; ++k)

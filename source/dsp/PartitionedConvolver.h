@@ -24,8 +24,8 @@ namespace qordsp
 class PartitionedConvolver
 {
 public:
-    /** response: length taps (at least one). blockSize: the block length expected
-        most often; any other works too, only more slowly. */
+    /** response: length taps (none gives silence). blockSize: the block length
+        expected most often; any other works too, only more slowly. */
     PartitionedConvolver (const float* response, int32_t length, int32_t blockSize);
 
     /** out[i] = Σ h[k] × x[t + i − k] over the whole response, x continuing from the

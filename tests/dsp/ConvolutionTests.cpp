@@ -237,6 +237,17 @@ TEST (QorIPPConvolve, EachInputChannelIsConvolvedOnItsOwn)
     expectClose (y[1], directConvolution (h, right), "right");
 }
 
+TEST (QorIPPConvolve, AnEmptyResponseGivesSilence)
+{
+    const auto x = noise (700, 15);
+    for (const auto& response : { Buffer(), Buffer (1, 0, true) })
+    {
+        auto conv = QorIPPConvolve (sourceOf (x), response);
+        const auto y = render (conv, blockSequence ("random lengths", 512, 700, 4))[0];
+        EXPECT_EQ (y, std::vector<float> (700, 0.0f));
+    }
+}
+
 TEST (QorIPPConvolve, UsesOnlyChannelZeroOfTheResponse)
 {
     const auto first = noise (500, 12), second = noise (500, 13);
