@@ -3,15 +3,16 @@
 #include "AlignedMemory.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace qordsp
 {
 
 /** A FIR followed by keeping every factor-th sample (starting with the first),
     computing only the kept outputs. The signal is handed over phase-planar (plane p
-    holds samples factor × i + p), so every tap is one contiguous multiply-add, and the
-    taps are applied in their natural order, as the FIR would sum them. The planes keep
-    the history the taps reach back to across calls. */
+    holds samples factor × i + p), so every tap reads one contiguous run, and the taps
+    are summed in their natural order, as the FIR would sum them. The planes keep the
+    history the taps reach back to across calls. */
 class PolyphaseDecimator
 {
 public:
@@ -28,18 +29,11 @@ public:
     void process (float* out, int32_t n) noexcept;
 
 private:
-    struct Tap
-    {
-        float gain;
-        int32_t plane;
-        int32_t delay; // in samples of the plane
-    };
-
-    int32_t tapCount;
-    int32_t past;         // history each plane keeps: the furthest delay
+    int32_t past;         // history each plane keeps: the furthest a tap reaches back
     int32_t planeStride;
-    AlignedArray<Tap> taps;
     AlignedArray<float> planes;
+    std::vector<float> weights;
+    std::vector<const float*> sources; // where tap k reads sample factor × 0 − k
 };
 
 } // namespace qordsp

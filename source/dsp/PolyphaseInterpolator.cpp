@@ -14,6 +14,10 @@ PolyphaseInterpolator::PolyphaseInterpolator (const float* taps, int32_t tapCoun
     for (int32_t p = 0; p < factor; ++p)
         for (int32_t a = 0; a < tapsPerPhase; ++a)
             phaseTaps[(std::size_t) (p * tapsPerPhase + a)] = taps[factor * a + p];
+
+    const auto* block = history.data() + tapsPerPhase - 1;
+    for (int32_t a = 0; a < tapsPerPhase; ++a)
+        delayed.push_back (block - a);
 }
 
 void PolyphaseInterpolator::process (const float* x, int32_t n, float* const* planes) noexcept
@@ -23,13 +27,7 @@ void PolyphaseInterpolator::process (const float* x, int32_t n, float* const* pl
     vec::copy (x, block, n);
 
     for (int32_t p = 0; p < factor; ++p)
-    {
-        const auto* h = phaseTaps.data() + p * tapsPerPhase;
-        vec::multiply (block, h[0], planes[p], n);
-
-        for (int32_t a = 1; a < tapsPerPhase; ++a)
-            vec::multiplyAdd (block - a, h[a], planes[p], n);
-    }
+        vec::weightedSum (delayed.data(), phaseTaps.data() + p * tapsPerPhase, tapsPerPhase, planes[p], n);
 
     std::copy (block + n - past, block + n, history.data());
 }

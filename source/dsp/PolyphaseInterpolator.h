@@ -3,6 +3,7 @@
 #include "AlignedMemory.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace qordsp
 {
@@ -24,8 +25,9 @@ public:
 
 private:
     int32_t tapsPerPhase;
-    AlignedArray<float> phaseTaps; // phase p's taps from p × tapsPerPhase
-    AlignedArray<float> history;   // tapsPerPhase − 1 past inputs, then the block
+    AlignedArray<float> phaseTaps;       // phase p's taps from p × tapsPerPhase
+    AlignedArray<float> history;         // tapsPerPhase − 1 past inputs, then the block
+    std::vector<const float*> delayed;   // the block delayed by a samples, for each tap a
 };
 
 } // namespace qordsp

@@ -1,5 +1,4 @@
 #include "VectorOps.h"
-#include "FastMath.h"
 
 #include <cstring>
 
@@ -24,16 +23,51 @@ void add (const float* __restrict src, float* __restrict dst, int32_t n) noexcep
         dst[i] += src[i];
 }
 
-void multiplyAdd (const float* __restrict src, float gain, float* __restrict dst, int32_t n) noexcept
-{
-    for (int32_t i = 0; i < n; ++i)
-        dst[i] += src[i] * gain;
-}
-
 void multiply (const float* __restrict src, float gain, float* __restrict dst, int32_t n) noexcept
 {
     for (int32_t i = 0; i < n; ++i)
         dst[i] = src[i] * gain;
+}
+
+namespace
+{
+    constexpr int32_t sumLanes = 16;
+
+    void weightedSumParts (const float* const* sources, const float* weights, int32_t count, float* __restrict out, int32_t n) noexcept
+    {
+        int32_t i = 0;
+
+        // The sums of a group of outputs stay in registers across all the weights.
+        for (; i + sumLanes <= n; i += sumLanes)
+        {
+            float acc[sumLanes] {};
+
+            for (int32_t k = 0; k < count; ++k)
+            {
+                const float* __restrict src = sources[k] + i;
+                const float w = weights[k];
+
+                for (int32_t j = 0; j < sumLanes; ++j)
+                    acc[j] += w * src[j];
+            }
+
+            for (int32_t j = 0; j < sumLanes; ++j)
+                out[i + j] = acc[j];
+        }
+
+        for (; i < n; ++i)
+        {
+            float acc = 0.0f;
+            for (int32_t k = 0; k < count; ++k)
+                acc += weights[k] * sources[k][i];
+            out[i] = acc;
+        }
+    }
+}
+
+void weightedSum (const float* const* sources, const float* weights, int32_t count, float* out, int32_t n) noexcept
+{
+    weightedSumParts (sources, weights, count, out, n);
 }
 
 namespace
@@ -175,10 +209,5 @@ float dot (const float* __restrict a, const float* __restrict b, int32_t n) noex
     return ((partial[0] + partial[4]) + (partial[1] + partial[5])) + ((partial[2] + partial[6]) + (partial[3] + partial[7]));
 }
 
-void tanh (const float* __restrict src, float* __restrict dst, int32_t n) noexcept
-{
-    for (int32_t i = 0; i < n; ++i)
-        dst[i] = fastmath::tanh (src[i]);
-}
 
 } // namespace qordsp::vec

@@ -17,11 +17,12 @@ void zero (float* dst, int32_t n) noexcept;
 /** dst += src */
 void add (const float* src, float* dst, int32_t n) noexcept;
 
-/** dst += src × gain */
-void multiplyAdd (const float* src, float gain, float* dst, int32_t n) noexcept;
-
 /** dst = src × gain */
 void multiply (const float* src, float gain, float* dst, int32_t n) noexcept;
+
+/** out[i] = Σ weights[k] × sources[k][i] over count arrays, each output summed from 0
+    in order of k (as a direct-form FIR sums its taps), several outputs at a time. */
+void weightedSum (const float* const* sources, const float* weights, int32_t count, float* out, int32_t n) noexcept;
 
 /** Spectra of real signals of even length N in packed split form: N / 2 slots, slot
     k (0 < k < N / 2) holding bin k's real and imaginary parts in two separate arrays,
@@ -61,8 +62,5 @@ void unpackSpectrum (ConstSplitComplex src, float* interleaved, int32_t slots) n
 /** Σ a[i] × b[i] over eight running partial sums (a fixed order, so the same inputs
     always give the same result; not the order of a left-to-right sum). */
 float dot (const float* a, const float* b, int32_t n) noexcept;
-
-/** dst = tanh (src), within two units in the last place of single precision. */
-void tanh (const float* src, float* dst, int32_t n) noexcept;
 
 } // namespace qordsp::vec

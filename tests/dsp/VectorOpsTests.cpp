@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -52,7 +53,7 @@ TEST (VectorOps, TanhIsWithinTwoUnitsInTheLastPlace)
         xs.insert (xs.end(), { std::nextafter (edge, 0.0f), edge, std::nextafter (edge, 20.0f) });
 
     std::vector<float> ys (xs.size());
-    vec::tanh (xs.data(), ys.data(), (int32_t) xs.size());
+    std::transform (xs.begin(), xs.end(), ys.begin(), [] (float x) { return fastmath::tanh (x); });
 
     double worst = 0.0;
     float worstAt = 0.0f;
@@ -72,21 +73,28 @@ TEST (VectorOps, ElementWiseOperationsMatchTheirScalarDefinitions)
     for (const auto n : lengths)
     {
         const auto a = noise ((std::size_t) n, 1), b = noise ((std::size_t) n, 2), c = noise ((std::size_t) n, 3);
-        std::vector<float> added (b), scaled ((std::size_t) n), accumulated (c), copied ((std::size_t) n, 9.0f), zeroed (copied);
+        std::vector<float> added (b), scaled ((std::size_t) n), weighted ((std::size_t) n), copied ((std::size_t) n, 9.0f), zeroed (copied);
 
         vec::add (a.data(), added.data(), n);
         vec::multiply (a.data(), 0.3f, scaled.data(), n);
-        vec::multiplyAdd (a.data(), 0.3f, accumulated.data(), n);
         vec::copy (a.data(), copied.data(), n);
         vec::zero (zeroed.data(), n);
+
+        const float* sources[] { a.data(), b.data(), c.data(), b.data() };
+        const float weights[] { 0.3f, -1.7f, 0.01f, 2.5f };
+        vec::weightedSum (sources, weights, 4, weighted.data(), n);
 
         for (std::size_t i = 0; i < (std::size_t) n; ++i)
         {
             EXPECT_EQ (added[i], b[i] + a[i]);
             EXPECT_EQ (scaled[i], a[i] * 0.3f);
-            EXPECT_EQ (accumulated[i], c[i] + a[i] * 0.3f);
             EXPECT_EQ (copied[i], a[i]);
             EXPECT_EQ (zeroed[i], 0.0f);
+
+            float inOrder = 0.0f; // a FIR's sum: exactly reproduced
+            for (std::size_t k = 0; k < 4; ++k)
+                inOrder += weights[k] * sources[k][i];
+            EXPECT_EQ (weighted[i], inOrder);
         }
 
         double exactDot = 0.0;
