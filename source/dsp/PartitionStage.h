@@ -10,9 +10,9 @@ namespace qordsp
 {
 
 /** One level of a partitioned convolution: a run of equal partitions of the response
-    (hop taps each) held as spectra, and a delay line of the spectra of the input
-    windows seen at the level's hop (overlap-save: each window is the fftSize newest
-    input samples, fftSize >= 2 × hop − 1).
+    (hop taps each, the last possibly shorter) held as spectra, and a delay line of the
+    spectra of the input windows seen at the level's hop (overlap-save: each window is
+    the fftSize newest input samples, fftSize >= hop + longest partition − 1).
 
     Partition k paired with the input window pushed d hops ago contributes to the
     output the hop samples that start k − d hops after that window's last sample.
@@ -44,8 +44,7 @@ public:
     const float* inverseOfSum() noexcept;
 
     /** Convolves the window (fftSize samples) with partition 0 alone, leaving the sum
-        and the delay line untouched: the last fftSize − hop + 1 of the returned samples
-        are exact. */
+        and the delay line untouched: the last hop of the returned samples are exact. */
     const float* convolveWithFirst (const float* window) noexcept;
 
     /** False when the sum holds nothing (accumulate found no partition to add). */
