@@ -2,6 +2,7 @@
 
 #include "Convolution.h"
 #include "HostParameter.h"
+#include "QuillonAudioProcessorEditor.h"
 #include "ResponseCatalogue.h"
 
 using namespace quillon;
@@ -46,6 +47,11 @@ QuillonAudioProcessor::QuillonAudioProcessor()
 QuillonAudioProcessor::~QuillonAudioProcessor()
 {
     stopTimer (refreshTimer);
+}
+
+juce::AudioProcessorEditor* QuillonAudioProcessor::createEditor()
+{
+    return new QuillonAudioProcessorEditor (*this);
 }
 
 bool QuillonAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -137,4 +137,23 @@ void Plugin::idleFor (int milliseconds)
     }
 }
 
+std::pair<int, int> Plugin::editorSize()
+{
+    ERect* rect = nullptr;
+    if (dispatch (effEditGetRect, 0, 0, &rect) == 0 || rect == nullptr)
+        return { 0, 0 };
+
+    return { rect->right - rect->left, rect->bottom - rect->top };
+}
+
+bool Plugin::openEditor (unsigned long parentWindow)
+{
+    return dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (parentWindow)) != 0;
+}
+
+void Plugin::closeEditor()
+{
+    dispatch (effEditClose);
+}
+
 } // namespace vst2

@@ -3,6 +3,7 @@
 #include <pluginterfaces/fst/aeffectx.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vst2
@@ -43,6 +44,13 @@ public:
 
     /** Lets the plug-in run its message loop for a while, as a host's idle calls do. */
     void idleFor (int milliseconds);
+
+    /** The editor's size as effEditGetRect reports it: width, height; 0, 0 without an editor. */
+    std::pair<int, int> editorSize();
+
+    /** Opens the editor inside a host window: on Linux an X11 Window id. */
+    bool openEditor (unsigned long parentWindow);
+    void closeEditor();
 
 private:
     void* library = nullptr;

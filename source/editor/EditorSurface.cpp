@@ -1,0 +1,74 @@
+#include "EditorSurface.h"
+
+#include "ArtworkCatalogue.h"
+
+namespace quillon
+{
+
+namespace
+{
+    const juce::Rectangle<int> windowArea { 0, 0, 810, 600 };
+    const juce::Rectangle<int> panelAreas[2] { { 10, 441, 390, 149 }, { 410, 441, 390, 149 } };
+    const juce::Rectangle<int> photoAreas[2] { { 11, 79, 388, 252 }, { 411, 79, 388, 252 } };
+
+    // The whole image into the area (the same size, so unscaled); a missing or
+    // undecodable image is empty and draws nothing.
+    void drawPng (juce::Graphics& g, const unsigned char* png, int size, juce::Rectangle<int> area)
+    {
+        const auto image = juce::ImageCache::getFromMemory (png, size);
+        g.drawImage (image, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                     0, 0, image.getWidth(), image.getHeight(), false);
+    }
+
+    void drawUiImage (juce::Graphics& g, UiImage image, juce::Rectangle<int> area)
+    {
+        drawPng (g, uiImageData (image), uiImageSize (image), area);
+    }
+
+    void drawNamedImage (juce::Graphics& g, const juce::String& name, juce::Rectangle<int> area)
+    {
+        const auto key = name.toStdString();
+        drawPng (g, imageData (key), imageSize (key), area);
+    }
+
+    juce::String overlayName (const ChannelArtwork& channel)
+    {
+        return juce::StringArray (channel.selectorTexts, 4).joinIntoString (" ");
+    }
+}
+
+void paintEditorSurface (juce::Graphics& g, const ChannelArtwork& channel1, const ChannelArtwork& channel2)
+{
+    const ChannelArtwork* channels[2] { &channel1, &channel2 };
+
+    g.fillAll (juce::Colour (0xff000000));
+    g.setColour (juce::Colour (0xffffffff));
+    g.setFont (12.0f);
+
+    drawUiImage (g, UiImage::background, windowArea);
+
+    for (const auto& area : panelAreas)
+        drawUiImage (g, UiImage::equaliserPanel, area);
+
+    for (int c = 0; c < 2; ++c)
+        if (! channels[c]->playsExternalResponse)
+            drawNamedImage (g, channels[c]->selectorTexts[0], photoAreas[c]);
+
+    for (int c = 0; c < 2; ++c)
+        if (! channels[c]->playsExternalResponse)
+            drawNamedImage (g, overlayName (*channels[c]), photoAreas[c]);
+
+    g.drawFittedText ("v " JucePlugin_VersionString, 270, 0, 100, 40, juce::Justification::centredLeft, 1, 0.7f);
+
+    // A black line along the bottom edge of each photograph.
+    for (int c = 0; c < 2; ++c)
+    {
+        if (! channels[c]->playsExternalResponse)
+        {
+            g.setColour (juce::Colour (0xff000000));
+            g.fillRect (photoAreas[c].getX(), photoAreas[c].getBottom(), photoAreas[c].getWidth(), 1);
+        }
+    }
+}
+
+} // namespace quillon

@@ -1,0 +1,419 @@
+#include "QuillonAudioProcessorEditor.h"
+
+#include "ControlTexts.h"
+#include "QuillonAudioProcessor.h"
+#include "ResponseNames.h"
+
+using namespace quillon;
+
+namespace
+{
+    // Written into the default look-and-feel, so the browsers' inner controls follow it too.
+    void writeColourScheme()
+    {
+        struct Entry { int id; juce::uint32 argb; };
+
+        // Grey levels are written out: g × 255 truncated (0.9 gives 229), where Colour::greyLevel rounds.
+        static constexpr Entry scheme[] {
+            { juce::TextButton::buttonColourId,                          0xff636363 },
+            { juce::TextButton::buttonOnColourId,                        0xffff0000 },
+            { juce::TextButton::textColourOnId,                          0xffdddddd },
+            { juce::TextButton::textColourOffId,                         0xffffffff },
+            { juce::ComboBox::backgroundColourId,                        0xff636363 },
+            { juce::ComboBox::buttonColourId,                            0xff636363 },
+            { juce::ComboBox::arrowColourId,                             0xffe5e5e5 },
+            { juce::ComboBox::textColourId,                              0xffffffff },
+            { juce::DirectoryContentsDisplayComponent::textColourId,     0xffdddddd },
+            { juce::DirectoryContentsDisplayComponent::highlightColourId, 0xff4c4c4c },
+            { juce::TextEditor::backgroundColourId,                      0xff333333 },
+            { juce::TextEditor::textColourId,                            0xffdddddd },
+            { juce::ListBox::backgroundColourId,                         0xff191919 },
+            { juce::Label::textColourId,                                 0xffdddddd },
+        };
+
+        auto& lookAndFeel = juce::LookAndFeel::getDefaultLookAndFeel();
+
+        for (const auto& entry : scheme)
+            lookAndFeel.setColour (entry.id, juce::Colour (entry.argb));
+    }
+
+    void addItems (juce::ComboBox& box, layout::List list)
+    {
+        const auto& texts = layout::itemTexts (list);
+        const auto headings = layout::headings (list);
+        auto heading = headings.begin();
+
+        for (int i = 0; i < texts.size(); ++i)
+        {
+            for (; heading != headings.end() && heading->beforeItem == i; ++heading)
+                box.addSectionHeading (heading->text);
+
+            box.addItem (texts[i], 10 * (i + 1));
+        }
+    }
+
+    std::unique_ptr<juce::Drawable> createDrawable (UiImage image)
+    {
+        return juce::Drawable::createFromImageData (uiImageData (image), (size_t) uiImageSize (image));
+    }
+
+    int selectorIndex (int channel, int part) noexcept
+    {
+        return (channel - 1) * layout::selectorsPerChannel + part;
+    }
+}
+
+//==============================================================================
+QuillonAudioProcessorEditor::QuillonAudioProcessorEditor (QuillonAudioProcessor& owner)
+    : AudioProcessorEditor (owner), quillonProcessor (owner)
+{
+    setSize (layout::windowWidth, layout::windowHeight);
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+    setMouseClickGrabsKeyboardFocus (false);
+
+    // A folder that cannot be made goes unreported: the preset dialogs still start from its path.
+    presetFolder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile (presetFolderName);
+    if (! presetFolder.exists())
+        presetFolder.createDirectory();
+
+    writeColourScheme();
+
+    // Children in the order they stack, the first at the bottom.
+    addSelectors (1);
+    addKnobs (layout::c1HighPass, layout::masterLevel);
+    addSelectors (2);
+    addKnobs (layout::masterLevel, layout::knobCount);
+    hidePansWithoutStereoOutput();
+
+    const auto muteOff = createDrawable (UiImage::muteOff);
+    const auto muteOn = createDrawable (UiImage::muteOn);
+    const auto stageActive = createDrawable (UiImage::stageActiveLamp);
+    const auto stageBypassed = createDrawable (UiImage::stageBypassedLamp);
+
+    addMutes (muteOff.get(), muteOn.get());
+    addPresetButtons();
+    addSteppers();
+    addBypasses (stageActive.get(), stageBypassed.get());
+    addImportButtons();
+    addBrowsers();
+    placeBrowsers();
+
+    startTimer (refreshTimer, refreshMilliseconds);
+
+    presentResponseSource (1);
+    presentResponseSource (2);
+}
+
+QuillonAudioProcessorEditor::~QuillonAudioProcessorEditor()
+{
+    // The browsers' scanning threads read the shared filter: they go first.
+    for (auto& browser : browsers)
+        browser.reset();
+}
+
+//==============================================================================
+void QuillonAudioProcessorEditor::addSelectors (int channel)
+{
+    for (int part = 0; part < layout::selectorsPerChannel; ++part)
+    {
+        const auto index = selectorIndex (channel, part);
+        const auto& row = layout::selectors[(size_t) index];
+        auto& box = *(selectors[(size_t) index] = std::make_unique<juce::ComboBox> (row.name));
+
+        addAndMakeVisible (box);
+        box.setTooltip (row.tooltip);
+        box.setEditableText (false);
+        box.setJustificationType (juce::Justification::centredLeft);
+        box.setTextWhenNothingSelected ({});
+        box.setTextWhenNoChoicesAvailable ("(no choices)");
+        addItems (box, row.list);
+        box.setWantsKeyboardFocus (true);
+        box.setMouseClickGrabsKeyboardFocus (true);
+        box.addListener (this);
+        box.setBounds (row.bounds.toRectangle());
+    }
+}
+
+void QuillonAudioProcessorEditor::addKnobs (int first, int end)
+{
+    for (int i = first; i < end; ++i)
+    {
+        const auto& row = layout::knobs[(size_t) i];
+        auto& knob = *(knobs[(size_t) i] = std::make_unique<FilmStripKnob> (uiImageData (row.strip), uiImageSize (row.strip),
+                                                                          row.name, row.frames));
+        addAndMakeVisible (knob);
+        knob.setRange (row.minimum, row.maximum, row.interval);
+        knob.setSliderStyle (row.style);
+        knob.addListener (this);
+        knob.setDoubleClickReturnValue (true, row.doubleClickValue);
+        knob.setTooltip (texts::knobTooltip (row.label, row.readout, knob.getValue()));
+        knob.setBounds (row.bounds.toRectangle());
+    }
+}
+
+void QuillonAudioProcessorEditor::hidePansWithoutStereoOutput()
+{
+    if (quillonProcessor.getTotalNumOutputChannels() >= 2)
+        return;
+
+    for (const auto pan : { layout::c1Pan, layout::c2Pan })
+    {
+        knobs[(size_t) pan]->setVisible (false);
+        knobs[(size_t) pan]->setEnabled (false);
+    }
+}
+
+void QuillonAudioProcessorEditor::addMutes (const juce::Drawable* off, const juce::Drawable* on)
+{
+    for (size_t i = 0; i < mutes.size(); ++i)
+    {
+        const auto& row = layout::mutes[i];
+        auto& button = *(mutes[i] = std::make_unique<juce::DrawableButton> (row.name, juce::DrawableButton::ImageRaw));
+
+        button.setImages (off, off, off, off, on, on, on, on);
+        button.setClickingTogglesState (true);
+        addAndMakeVisible (button);
+        button.setTooltip (row.tooltip);
+        // The classic look's translucent light blue behind a pressed key; this JUCE's default look is dark there.
+        button.setColour (juce::DrawableButton::backgroundOnColourId, muteOnBackground);
+        button.addListener (this);
+        button.setBounds (row.bounds.toRectangle());
+    }
+}
+
+void QuillonAudioProcessorEditor::addPresetButtons()
+{
+    for (auto [button, row] : { std::pair { &saveButton, &layout::saveButton }, std::pair { &loadButton, &layout::loadButton } })
+    {
+        auto& b = *(*button = std::make_unique<juce::TextButton> (row->name));
+
+        addAndMakeVisible (b);
+        b.setTooltip (row->tooltip);
+        b.setButtonText (row->text);
+        b.setConnectedEdges (row->connectedEdges);
+        b.addListener (this);
+        b.setBounds (row->bounds.toRectangle());
+    }
+}
+
+void QuillonAudioProcessorEditor::addSteppers()
+{
+    for (size_t i = 0; i < steppers.size(); ++i)
+    {
+        const auto& row = layout::selectors[i];
+        auto& slider = *(steppers[i] = std::make_unique<juce::Slider> (row.stepperName));
+
+        addAndMakeVisible (slider);
+        // Its values are exactly the selector's item IDs: 10, 20, ... up to ten times the item count.
+        slider.setRange (10.0, 10.0 * layout::itemTexts (row.list).size(), 10.0);
+        slider.setSliderStyle (juce::Slider::IncDecButtons);
+        slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 80, 20);
+        slider.addListener (this);
+        slider.setScrollWheelEnabled (false);
+        slider.setBounds (row.stepperBounds.toRectangle());
+    }
+}
+
+void QuillonAudioProcessorEditor::addBypasses (const juce::Drawable* active, const juce::Drawable* bypassed)
+{
+    for (size_t i = 0; i < bypasses.size(); ++i)
+    {
+        const auto& row = layout::bypasses[i];
+        auto& button = *(bypasses[i] = std::make_unique<juce::DrawableButton> (row.name, juce::DrawableButton::ImageRaw));
+
+        button.setImages (active, nullptr, nullptr, nullptr, bypassed);
+        button.setClickingTogglesState (true);
+        addAndMakeVisible (button);
+        button.setTooltip (texts::bypassTooltip (row.stage, button.getToggleState()));
+        button.setColour (juce::DrawableButton::backgroundColourId, bypassBackground);
+        button.setColour (juce::DrawableButton::backgroundOnColourId, bypassBackground);
+        button.addListener (this);
+        button.setBounds (row.bounds.toRectangle());
+    }
+}
+
+void QuillonAudioProcessorEditor::addImportButtons()
+{
+    for (size_t i = 0; i < importButtons.size(); ++i)
+    {
+        const auto& row = layout::externalResponses[i];
+        auto& button = *(importButtons[i] = std::make_unique<juce::TextButton> (row.importName));
+
+        addAndMakeVisible (button);
+        button.setButtonText ("Import IR...");
+        button.setTooltip (texts::importTooltip ((int) i + 1));
+        button.addListener (this);
+        button.setBounds (row.importBounds.toRectangle());
+    }
+}
+
+void QuillonAudioProcessorEditor::addBrowsers()
+{
+    using Flags = juce::FileBrowserComponent::FileChooserFlags;
+
+    wavFilter = std::make_unique<juce::WildcardFileFilter> ("*.wav", "*", "WAV files");
+    browserFlags = Flags::openMode | Flags::canSelectFiles | Flags::filenameBoxIsReadOnly;
+
+    for (size_t i = 0; i < browsers.size(); ++i)
+    {
+        // A stored file that is gone (or was never chosen: then it is the home folder) opens the home folder.
+        const auto stored = quillonProcessor.getExternalFile ((int) i + 1);
+        const bool found = stored.existsAsFile();
+        const auto start = found ? stored : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+
+        auto& browser = *(browsers[i] = std::make_unique<juce::FileBrowserComponent> (browserFlags, start, wavFilter.get(), nullptr));
+        browser.setName (layout::externalResponses[i].browserName);
+
+        if (found)
+        {
+            browser.getDisplayComponent()->setSelectedFile (stored);
+            browser.refresh();
+            repaint();
+        }
+    }
+
+    for (auto& browser : browsers)
+        addAndMakeVisible (*browser);
+
+    for (auto& browser : browsers)
+        browser->addListener (this);
+}
+
+void QuillonAudioProcessorEditor::placeBrowsers()
+{
+    // Each covers its channel's photograph and selectors while the channel plays an external response.
+    for (size_t i = 0; i < browsers.size(); ++i)
+    {
+        browsers[i]->toFront (false);
+        browsers[i]->setBounds (layout::externalResponses[i].browserBounds.toRectangle());
+        browsers[i]->setFilenameBoxLabel ("IR File: ");
+    }
+}
+
+void QuillonAudioProcessorEditor::presentResponseSource (int channel)
+{
+    const bool external = quillonProcessor.isExternalLoaded (channel);
+
+    for (int part = 0; part < layout::selectorsPerChannel; ++part)
+    {
+        for (juce::Component* c : { static_cast<juce::Component*> (selectors[(size_t) selectorIndex (channel, part)].get()),
+                                    static_cast<juce::Component*> (steppers[(size_t) selectorIndex (channel, part)].get()) })
+        {
+            c->setEnabled (! external);
+            c->setVisible (! external);
+        }
+    }
+
+    auto& browser = *browsers[(size_t) channel - 1];
+    browser.setEnabled (external);
+    browser.setVisible (external);
+
+    auto& importButton = *importButtons[(size_t) channel - 1];
+    importButton.setButtonText (external ? "Unload IR..." : "Import IR...");
+    importButton.setTooltip (external ? texts::unloadTooltip (channel) : texts::importTooltip (channel));
+
+    repaint();
+}
+
+//==============================================================================
+quillon::ChannelArtwork QuillonAudioProcessorEditor::artworkOf (int channel) const
+{
+    ChannelArtwork artwork { quillonProcessor.isExternalLoaded (channel), {} };
+
+    for (int part = 0; part < layout::selectorsPerChannel; ++part)
+        artwork.selectorTexts[part] = selectors[(size_t) selectorIndex (channel, part)]->getText();
+
+    return artwork;
+}
+
+void QuillonAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    paintEditorSurface (g, artworkOf (1), artworkOf (2));
+}
+
+//==============================================================================
+void QuillonAudioProcessorEditor::timerCallback (int timerID)
+{
+    if (timerID == refreshTimer)
+        refreshFromProcessor();
+}
+
+void QuillonAudioProcessorEditor::refreshFromProcessor()
+{
+    refreshSelectors (1);
+    refreshKnobs (layout::c1HighPass, layout::c2HighPass);
+    refreshKnobs (layout::c2HighPass, layout::masterLevel);
+    refreshSelectors (2);
+    refreshKnobs (layout::masterLevel, layout::c1Pan);
+
+    for (const int index : { parameter::c1Mute, parameter::c2Mute,
+                             parameter::c1HPFBypass, parameter::c1LMFBypass, parameter::c1HMFBypass, parameter::c1LPFBypass,
+                             parameter::c2HPFBypass, parameter::c2LMFBypass, parameter::c2HMFBypass, parameter::c2LPFBypass })
+    {
+        const float p = quillonProcessor.getParameterValue (index);
+        toggleFor (index).setToggleState (p != 0.0f, juce::sendNotification); // a NaN counts as on
+    }
+
+    // Pan tooltips follow through the slider's own change notification.
+    for (const auto pan : { layout::c1Pan, layout::c2Pan })
+    {
+        const auto& row = layout::knobs[(size_t) pan];
+        const float p = quillonProcessor.getParameterValue (row.parameter);
+        knobs[(size_t) pan]->setValue ((float) row.minimum + ((float) row.maximum - (float) row.minimum) * p,
+                                       juce::sendNotificationAsync);
+    }
+}
+
+void QuillonAudioProcessorEditor::refreshSelectors (int channel)
+{
+    for (int part = 0; part < layout::selectorsPerChannel; ++part)
+    {
+        const auto index = (size_t) selectorIndex (channel, part);
+        const auto id = selectionNumber (quillonProcessor.getParameterValue (layout::selectors[index].parameter));
+
+        selectors[index]->setSelectedId (id, juce::sendNotificationAsync);
+        steppers[index]->setValue (id, juce::sendNotificationAsync);
+    }
+}
+
+void QuillonAudioProcessorEditor::refreshKnobs (int first, int end)
+{
+    for (int i = first; i < end; ++i)
+    {
+        const auto& row = layout::knobs[(size_t) i];
+        auto& knob = *knobs[(size_t) i];
+        const float p = quillonProcessor.getParameterValue (row.parameter);
+
+        knob.setValue ((float) row.minimum + ((float) row.maximum - (float) row.minimum) * p, juce::sendNotificationAsync);
+        knob.setTooltip (texts::knobTooltip (row.label, row.readout, knob.getValue()));
+    }
+}
+
+juce::Button& QuillonAudioProcessorEditor::toggleFor (int parameterIndex) const
+{
+    for (size_t i = 0; i < mutes.size(); ++i)
+        if (layout::mutes[i].parameter == parameterIndex)
+            return *mutes[i];
+
+    for (size_t i = 0; i < bypasses.size(); ++i)
+        if (layout::bypasses[i].parameter == parameterIndex)
+            return *bypasses[i];
+
+    jassertfalse;
+    return *bypasses.front();
+}
+
+//==============================================================================
+void QuillonAudioProcessorEditor::comboBoxChanged (juce::ComboBox*)
+{
+    // The artwork follows the selection.
+    repaint();
+}
+
+void QuillonAudioProcessorEditor::sliderValueChanged (juce::Slider*) {}
+void QuillonAudioProcessorEditor::buttonClicked (juce::Button*) {}
+
+void QuillonAudioProcessorEditor::selectionChanged() {}
+void QuillonAudioProcessorEditor::fileClicked (const juce::File&, const juce::MouseEvent&) {}
+void QuillonAudioProcessorEditor::fileDoubleClicked (const juce::File&) {}
+void QuillonAudioProcessorEditor::browserRootChanged (const juce::File&) {}

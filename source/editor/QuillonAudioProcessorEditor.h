@@ -1,0 +1,88 @@
+#pragma once
+
+#include "ControlLayout.h"
+#include "EditorSurface.h"
+#include "FilmStripKnob.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <memory>
+
+class QuillonAudioProcessor;
+
+/** The plug-in window: two cabinet channels with their selectors, steppers,
+    equaliser knobs, bypass lamps, mute, pan and external-response browser, and
+    the preset buttons with the master and dynamics knobs above them. */
+class QuillonAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                    public juce::ComboBox::Listener,
+                                    public juce::Slider::Listener,
+                                    public juce::Button::Listener,
+                                    public juce::MultiTimer,
+                                    public juce::FileBrowserListener
+{
+public:
+    static constexpr int refreshTimer = 1;
+    static constexpr int refreshMilliseconds = 50;
+    static constexpr const char* presetFolderName = "Quillon3Presets";
+
+    explicit QuillonAudioProcessorEditor (QuillonAudioProcessor& owner);
+    ~QuillonAudioProcessorEditor() override;
+
+    void paint (juce::Graphics& g) override;
+
+    void comboBoxChanged (juce::ComboBox* selector) override;
+    void sliderValueChanged (juce::Slider* slider) override;
+    void buttonClicked (juce::Button* button) override;
+    void timerCallback (int timerID) override;
+
+    void selectionChanged() override;
+    void fileClicked (const juce::File& file, const juce::MouseEvent& event) override;
+    void fileDoubleClicked (const juce::File& file) override;
+    void browserRootChanged (const juce::File& newRoot) override;
+
+private:
+    using ImageButton = std::unique_ptr<juce::DrawableButton>;
+
+    void addSelectors (int channel);
+    void addKnobs (int first, int end);
+    void hidePansWithoutStereoOutput();
+    void addMutes (const juce::Drawable* off, const juce::Drawable* on);
+    void addPresetButtons();
+    void addSteppers();
+    void addBypasses (const juce::Drawable* active, const juce::Drawable* bypassed);
+    void addImportButtons();
+    void addBrowsers();
+    void placeBrowsers();
+
+    /** Shows channel 1 or 2 with its selectors, or with its browser while it plays an external response. */
+    void presentResponseSource (int channel);
+
+    /** Brings every control in line with the processor's parameters. */
+    void refreshFromProcessor();
+    void refreshSelectors (int channel);
+    void refreshKnobs (int first, int end);
+    juce::Button& toggleFor (int parameterIndex) const;
+
+    quillon::ChannelArtwork artworkOf (int channel) const;
+
+    QuillonAudioProcessor& quillonProcessor;
+
+    // Children, each owned through its own pointer; indices follow the tables of ControlLayout.h.
+    std::array<std::unique_ptr<juce::ComboBox>, quillon::layout::selectors.size()> selectors;
+    std::array<std::unique_ptr<FilmStripKnob>, quillon::layout::knobCount> knobs;
+    juce::File presetFolder;
+    std::unique_ptr<juce::TextButton> saveButton, loadButton;
+    std::array<std::unique_ptr<juce::Slider>, quillon::layout::selectors.size()> steppers;
+    std::array<ImageButton, quillon::layout::mutes.size()> mutes;
+    std::array<ImageButton, quillon::layout::bypasses.size()> bypasses;
+    std::array<std::unique_ptr<juce::TextButton>, 2> importButtons;
+    int browserFlags = 0;
+    std::array<std::unique_ptr<juce::FileBrowserComponent>, 2> browsers;
+    std::unique_ptr<juce::WildcardFileFilter> wavFilter;
+    const juce::Colour muteOnBackground { 0xaabbbbff };
+    const juce::Colour bypassBackground { 0x00000000 };
+    juce::TooltipWindow tooltipWindow;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillonAudioProcessorEditor)
+};
