@@ -1,5 +1,6 @@
 #include "BenchResults.h"
 #include "PartitionedConvolver.h"
+#include "RealFft.h"
 #include "VectorOps.h"
 
 #include <zita-convolver.h>
@@ -151,8 +152,10 @@ void registerConvolutionBenchmarks()
         {
             const auto h = response (taps);
 
+            // Both with measured FFT plans, as zita makes its own.
             addBenchmark (name ("ours", taps, block), block, [h, block] (benchmark::State& state) {
                 PartitionedConvolver engine (h.data(), (int32_t) h.size(), block);
+                measureTransforms();
                 runBlocks (state, engine, block);
             });
 

@@ -17,9 +17,9 @@ namespace
     constexpr int32_t maximumEarlyPartitions = 32;
 
     /** The estimates below are in nanoseconds, the fastest of many timings on x86-64
-        (FFTW's own plans, our kernels). What matters is how they compare: FFTW is not
-        equally efficient at every size, so the pair of transforms (with packing and
-        copying) is a table rather than a formula. */
+        with FFTW's measured plans (see measureTransforms) and our kernels. What matters
+        is how they compare: FFTW is not equally efficient at every size, so the pair of
+        transforms (with packing and copying) is a table rather than a formula. */
     struct TransformPair
     {
         int32_t size;
@@ -27,10 +27,10 @@ namespace
     };
 
     constexpr TransformPair transformPairs[] {
-        { 32, 81 },     { 48, 98 },     { 64, 118 },     { 96, 361 },     { 128, 213 },     { 192, 263 },
-        { 256, 354 },   { 384, 563 },   { 512, 632 },    { 768, 1056 },   { 1024, 1643 },   { 1536, 2620 },
-        { 2048, 3840 }, { 3072, 6122 }, { 4096, 6085 },  { 6144, 10387 }, { 8192, 14216 },  { 12288, 22750 },
-        { 16384, 33708 },
+        { 32, 79 },     { 48, 96 },     { 64, 130 },     { 96, 140 },     { 128, 176 },     { 192, 243 },
+        { 256, 362 },   { 384, 488 },   { 512, 641 },    { 768, 894 },    { 1024, 1323 },   { 1536, 2024 },
+        { 2048, 2544 }, { 3072, 4450 }, { 4096, 6294 },  { 6144, 10253 }, { 8192, 11046 },  { 12288, 18887 },
+        { 16384, 29318 },
     };
 
     double transformPairCost (int32_t fftSize)

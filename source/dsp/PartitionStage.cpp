@@ -77,19 +77,6 @@ void PartitionStage::accumulate (int32_t first) noexcept
                                     spectrumAt (sum, 0), fft.slots());
 }
 
-void PartitionStage::accumulateNewestWithFirst() noexcept
-{
-    const auto x = spectrumAt (delayLine, newest);
-    const auto h = spectrumAt (partitionSpectra, 0);
-
-    if (sumUsed)
-        vec::multiplyAccumulateSpectra (x, h, spectrumAt (sum, 0), fft.slots());
-    else
-        vec::multiplySpectra (x, h, spectrumAt (sum, 0), fft.slots());
-
-    sumUsed = true;
-}
-
 const float* PartitionStage::inverseOfSum() noexcept
 {
     fft.inverse (spectrumAt (sum, 0), time.data());

@@ -14,9 +14,9 @@ namespace qordsp
     spectra of the input windows seen at the level's hop (overlap-save: each window is
     the fftSize newest input samples, fftSize >= hop + longest partition − 1).
 
-    Partition k paired with the input window pushed d hops ago contributes to the
-    output the hop samples that start k − d hops after that window's last sample.
-    The spectra are pre-scaled for FFTW's unnormalised inverse. */
+    Partition k applied to a window adds to the hop of output that starts k − 1 hops,
+    plus the level's first tap, after the window's end. The spectra are pre-scaled for
+    FFTW's unnormalised inverse. */
 class PartitionStage
 {
 public:
@@ -30,14 +30,10 @@ public:
     /** Transforms fftSize samples starting at window into the newest delay-line entry. */
     void push (const float* window) noexcept;
 
-    /** Sum = Σ (k >= first) partition k × the entry pushed k − first hops ago: with first
-        = 0 the level's output for the hop after the newest window, with first = 1
-        (before the next window is pushed) all but partition 0's share of it. */
+    /** Sum = Σ (k >= first) partition k × the entry pushed k − first hops ago: all these
+        partitions add to the hop of output that starts first − 1 hops, plus the level's
+        first tap, after the newest window's end. */
     void accumulate (int32_t first) noexcept;
-
-    /** Sum += partition 0 × the newest entry: completes accumulate (1) once the next
-        window has been pushed. */
-    void accumulateNewestWithFirst() noexcept;
 
     /** The inverse transform of the sum: its last hop samples are the output the sum
         describes. Returns fftSize samples (valid until the next call of the stage). */

@@ -102,7 +102,7 @@ void PartitionedConvolver::processWholeBlock (float* out) noexcept
 {
     auto& base = stages[0];
     base.push (newestInput (base.fftSize()));
-    base.accumulateNewestWithFirst();
+    base.accumulate (0);
     vec::copy (base.inverseOfSum() + base.fftSize() - baseHop, out, baseHop);
     takePending (out, baseHop);
     newestPushed = true;
@@ -112,10 +112,15 @@ void PartitionedConvolver::processPartOfBlock (float* out, int32_t n) noexcept
 {
     auto& base = stages[0];
 
-    // The block will not arrive whole: its share of the later partitions, summed when
-    // the previous block completed, goes to the pending output.
-    if (blockPhase == 0 && base.sumHoldsAnything())
-        addToPending (0, base.inverseOfSum() + base.fftSize() - baseHop, baseHop);
+    // The block does not arrive whole: the later partitions' share of it, which needs
+    // no input from it, goes to the pending output first.
+    if (blockPhase == 0)
+    {
+        base.accumulate (1);
+
+        if (base.sumHoldsAnything())
+            addToPending (0, base.inverseOfSum() + base.fftSize() - baseHop, baseHop);
+    }
 
     if (n >= transformedHeadFrom)
         vec::copy (base.convolveWithFirst (newestInput (base.fftSize())) + base.fftSize() - n, out, n);
@@ -142,7 +147,6 @@ void PartitionedConvolver::completeBlock() noexcept
         base.push (newestInput (base.fftSize()));
 
     newestPushed = false;
-    base.accumulate (1);
 
     for (std::size_t l = 1; l < stages.size(); ++l)
     {

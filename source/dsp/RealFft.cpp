@@ -2,71 +2,122 @@
 
 #include <fftw3.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace qordsp
 {
 
+/** The plans of one size. The ones in use may be replaced by measured ones while
+    transforms run on other threads; replaced plans stay alive until exit, so an
+    execution that already loaded one finishes with it. */
 struct FftwPlanPair
 {
-    fftwf_plan forward = nullptr;
-    fftwf_plan inverse = nullptr;
+    std::atomic<fftwf_plan> forward { nullptr };
+    std::atomic<fftwf_plan> inverse { nullptr };
+    bool measured = false;             // with the planner held
+    std::vector<fftwf_plan> replaced;  // likewise
 
     ~FftwPlanPair()
     {
-        fftwf_destroy_plan (forward);
-        fftwf_destroy_plan (inverse);
+        for (auto* plan : replaced)
+            fftwf_destroy_plan (plan);
+
+        fftwf_destroy_plan (forward.load());
+        fftwf_destroy_plan (inverse.load());
     }
 };
 
 namespace
 {
     /** One pair of plans per size for the whole process. FFTW's planner is not
-        thread-safe, so every plan is made (and, at exit, destroyed) under one lock.
-        Plans are never destroyed earlier, so a node released on the audio thread
-        never touches the planner.
+        thread-safe, so every plan is made (and, at exit, destroyed) under one lock;
+        a second lock, held only briefly, guards the table, so that finding the plans
+        of a known size never waits for a measurement. Plans are never destroyed
+        earlier, so a node released on the audio thread never touches the planner.
 
-        FFTW's estimates pick slow plans for the smallest sizes, which the shortest
-        blocks run most often; those are measured instead, once per process (some tens
-        of milliseconds). Larger sizes are estimated: their plans come out as fast. */
+        New sizes get FFTW's estimated plans, made in microseconds, except the
+        smallest, which the shortest blocks run most often and whose estimated plans
+        are slow: those are measured at once (some tens of milliseconds). */
     class PlanCache
     {
     public:
-        const FftwPlanPair& plansFor (int32_t size)
+        FftwPlanPair& plansFor (int32_t size)
         {
-            const std::lock_guard<std::mutex> lock (mutex);
-            auto& entry = plans[size];
+            if (auto* known = find (size))
+                return *known;
 
-            if (entry == nullptr)
+            const std::lock_guard<std::mutex> planning (plannerMutex);
+
+            if (auto* known = find (size)) // made by another thread meanwhile
+                return *known;
+
+            auto entry = std::make_unique<FftwPlanPair>();
+            const auto measure = size <= largestMeasuredAtOnce;
+            makePlans (*entry, size, measure ? FFTW_MEASURE : FFTW_ESTIMATE);
+            entry->measured = measure;
+
+            const std::lock_guard<std::mutex> lock (tableMutex);
+            return *(plans[size] = std::move (entry));
+        }
+
+        void measureAll()
+        {
+            std::vector<std::pair<int32_t, FftwPlanPair*>> known;
             {
-                const auto flags = size <= largestMeasuredSize ? FFTW_MEASURE : FFTW_ESTIMATE;
-
-                // Planned on arrays with our alignment, so any array we allocate
-                // qualifies for the plans' vector code.
-                AlignedArray<float> real ((std::size_t) size);
-                AlignedArray<float> complex ((std::size_t) (size / 2 + 1) * 2); // measuring overwrites both
-                auto* spectrum = reinterpret_cast<fftwf_complex*> (complex.data());
-
-                entry = std::make_unique<FftwPlanPair>();
-                entry->forward = fftwf_plan_dft_r2c_1d (size, real.data(), spectrum, flags);
-                entry->inverse = fftwf_plan_dft_c2r_1d (size, spectrum, real.data(), flags);
+                const std::lock_guard<std::mutex> lock (tableMutex);
+                for (auto& [size, entry] : plans)
+                    known.emplace_back (size, entry.get());
             }
 
-            return *entry;
+            // One size at a time, so that a graph needing a new size waits for one at most.
+            for (auto [size, entry] : known)
+            {
+                const std::lock_guard<std::mutex> planning (plannerMutex);
+                if (entry->measured)
+                    continue;
+
+                entry->replaced.push_back (entry->forward.load());
+                entry->replaced.push_back (entry->inverse.load());
+                makePlans (*entry, size, FFTW_MEASURE);
+                entry->measured = true;
+            }
         }
 
         ~PlanCache()
         {
-            const std::lock_guard<std::mutex> lock (mutex);
+            const std::lock_guard<std::mutex> planning (plannerMutex);
+            const std::lock_guard<std::mutex> lock (tableMutex);
             plans.clear();
         }
 
     private:
-        static constexpr int32_t largestMeasuredSize = 64;
+        static constexpr int32_t largestMeasuredAtOnce = 64;
 
-        std::mutex mutex;
+        FftwPlanPair* find (int32_t size)
+        {
+            const std::lock_guard<std::mutex> lock (tableMutex);
+            const auto found = plans.find (size);
+            return found != plans.end() ? found->second.get() : nullptr;
+        }
+
+        /** With the planner held. Planned on arrays with our alignment, so any array we
+            allocate qualifies for the plans' vector code. */
+        static void makePlans (FftwPlanPair& entry, int32_t size, unsigned flags)
+        {
+            AlignedArray<float> real ((std::size_t) size);
+            AlignedArray<float> complex ((std::size_t) (size / 2 + 1) * 2); // measuring overwrites both
+            auto* spectrum = reinterpret_cast<fftwf_complex*> (complex.data());
+
+            entry.forward.store (fftwf_plan_dft_r2c_1d (size, real.data(), spectrum, flags), std::memory_order_release);
+            entry.inverse.store (fftwf_plan_dft_c2r_1d (size, spectrum, real.data(), flags), std::memory_order_release);
+        }
+
+        std::mutex plannerMutex;
+        std::mutex tableMutex;
         std::map<int32_t, std::unique_ptr<FftwPlanPair>> plans;
     };
 
@@ -75,6 +126,11 @@ namespace
         static PlanCache cache;
         return cache;
     }
+}
+
+void measureTransforms()
+{
+    planCache().measureAll();
 }
 
 RealFft::RealFft (int32_t size)
@@ -87,7 +143,7 @@ RealFft::RealFft (int32_t size)
 void RealFft::forward (const float* in, vec::SplitComplex spectrum) noexcept
 {
     auto* complex = reinterpret_cast<fftwf_complex*> (interleaved.data());
-    fftwf_execute_dft_r2c (plans.forward, const_cast<float*> (in), complex);
+    fftwf_execute_dft_r2c (plans.forward.load (std::memory_order_acquire), const_cast<float*> (in), complex);
     vec::packSpectrum (interleaved.data(), spectrum, slots());
 }
 
@@ -95,7 +151,7 @@ void RealFft::inverse (vec::ConstSplitComplex spectrum, float* out) noexcept
 {
     // The c2r transform overwrites its input; the interleaved copy is ours to lose.
     vec::unpackSpectrum (spectrum, interleaved.data(), slots());
-    fftwf_execute_dft_c2r (plans.inverse, reinterpret_cast<fftwf_complex*> (interleaved.data()), out);
+    fftwf_execute_dft_c2r (plans.inverse.load (std::memory_order_acquire), reinterpret_cast<fftwf_complex*> (interleaved.data()), out);
 }
 
 } // namespace qordsp

@@ -32,8 +32,17 @@ public:
 
 private:
     int32_t length;
-    const FftwPlanPair& plans;
+    FftwPlanPair& plans;
     AlignedArray<float> interleaved; // FFTW's layout: slots + 1 bins of 2 floats
 };
+
+/** Replaces the estimated plans of every transform size made so far by measured ones,
+    which FFTW finds by timing candidates: for sizes from about 1024 they run a fifth to
+    a third faster. Takes up to about a second per size and holds FFTW's planner
+    meanwhile (a graph needing a new size waits; one using known sizes does not), so
+    call it from a thread of the host's own after building a graph, not from the
+    audio or message thread. Transforms in use switch over at their next execution,
+    without a lock. Results change only by rounding. */
+void measureTransforms();
 
 } // namespace qordsp

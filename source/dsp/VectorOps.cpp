@@ -29,45 +29,36 @@ void multiply (const float* __restrict src, float gain, float* __restrict dst, i
         dst[i] = src[i] * gain;
 }
 
-namespace
+void weightedSum (const float* const* sources, const float* weights, int32_t count, float* __restrict out, int32_t n) noexcept
 {
-    constexpr int32_t sumLanes = 16;
+    constexpr int32_t lanes = 16;
+    int32_t i = 0;
 
-    void weightedSumParts (const float* const* sources, const float* weights, int32_t count, float* __restrict out, int32_t n) noexcept
+    // The sums of a group of outputs stay in registers across all the weights.
+    for (; i + lanes <= n; i += lanes)
     {
-        int32_t i = 0;
+        float acc[lanes] {};
 
-        // The sums of a group of outputs stay in registers across all the weights.
-        for (; i + sumLanes <= n; i += sumLanes)
+        for (int32_t k = 0; k < count; ++k)
         {
-            float acc[sumLanes] {};
+            const float* __restrict src = sources[k] + i;
+            const float w = weights[k];
 
-            for (int32_t k = 0; k < count; ++k)
-            {
-                const float* __restrict src = sources[k] + i;
-                const float w = weights[k];
-
-                for (int32_t j = 0; j < sumLanes; ++j)
-                    acc[j] += w * src[j];
-            }
-
-            for (int32_t j = 0; j < sumLanes; ++j)
-                out[i + j] = acc[j];
+            for (int32_t j = 0; j < lanes; ++j)
+                acc[j] += w * src[j];
         }
 
-        for (; i < n; ++i)
-        {
-            float acc = 0.0f;
-            for (int32_t k = 0; k < count; ++k)
-                acc += weights[k] * sources[k][i];
-            out[i] = acc;
-        }
+        for (int32_t j = 0; j < lanes; ++j)
+            out[i + j] = acc[j];
     }
-}
 
-void weightedSum (const float* const* sources, const float* weights, int32_t count, float* out, int32_t n) noexcept
-{
-    weightedSumParts (sources, weights, count, out, n);
+    for (; i < n; ++i)
+    {
+        float acc = 0.0f;
+        for (int32_t k = 0; k < count; ++k)
+            acc += weights[k] * sources[k][i];
+        out[i] = acc;
+    }
 }
 
 namespace
@@ -82,16 +73,6 @@ namespace
         {
             outRe[i] = xr[i] * hr[i] - xi[i] * hi[i];
             outIm[i] = xr[i] * hi[i] + xi[i] * hr[i];
-        }
-    }
-
-    void multiplyAccumulateParts (const float* __restrict xr, const float* __restrict xi, const float* __restrict hr, const float* __restrict hi,
-                                  float* __restrict outRe, float* __restrict outIm, int32_t n) noexcept
-    {
-        for (int32_t i = 0; i < n; ++i)
-        {
-            outRe[i] += xr[i] * hr[i] - xi[i] * hi[i];
-            outIm[i] += xr[i] * hi[i] + xi[i] * hr[i];
         }
     }
 
@@ -157,15 +138,6 @@ void multiplySpectra (ConstSplitComplex x, ConstSplitComplex h, SplitComplex out
     multiplyParts (x.re, x.im, h.re, h.im, out.re, out.im, slots);
     out.re[0] = x.re[0] * h.re[0];
     out.im[0] = x.im[0] * h.im[0];
-}
-
-void multiplyAccumulateSpectra (ConstSplitComplex x, ConstSplitComplex h, SplitComplex out, int32_t slots) noexcept
-{
-    const auto dc = out.re[0] + x.re[0] * h.re[0];
-    const auto nyquist = out.im[0] + x.im[0] * h.im[0];
-    multiplyAccumulateParts (x.re, x.im, h.re, h.im, out.re, out.im, slots);
-    out.re[0] = dc;
-    out.im[0] = nyquist;
 }
 
 void sumOfSpectrumProducts (const ConstSplitComplex* x, const ConstSplitComplex* h, int32_t count, SplitComplex out, int32_t slots) noexcept

@@ -49,9 +49,6 @@ constexpr int32_t spectrumLanes = 8;
 /** out = x × h, slot by slot (slot 0's parts each times its own). */
 void multiplySpectra (ConstSplitComplex x, ConstSplitComplex h, SplitComplex out, int32_t slots) noexcept;
 
-/** out += x × h */
-void multiplyAccumulateSpectra (ConstSplitComplex x, ConstSplitComplex h, SplitComplex out, int32_t slots) noexcept;
-
 /** out = Σ x[k] × h[k] over count pairs, summed in order of k. slots: a multiple of spectrumLanes. */
 void sumOfSpectrumProducts (const ConstSplitComplex* x, const ConstSplitComplex* h, int32_t count, SplitComplex out, int32_t slots) noexcept;
 

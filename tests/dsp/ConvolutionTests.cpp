@@ -1,15 +1,18 @@
 #include "Convolution.h"
 #include "PartitionLayout.h"
 #include "PartitionedConvolver.h"
+#include "RealFft.h"
 #include "Settings.h"
 #include "TestNodes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace qordsp;
@@ -132,6 +135,46 @@ TEST (PartitionedConvolver, WorksInPlace)
     for (std::size_t at = 0; at < x.size(); at += 100)
         convolver.process (x.data() + at, x.data() + at, 100);
     expectClose (x, expected, "in place");
+}
+
+TEST (PartitionedConvolver, KeepsItsResultsWhileItsTransformsAreMeasured)
+{
+    // A sparse response keeps the reference cheap over a stream long enough to overlap
+    // the measurement, which runs on another thread as a host would run it.
+    std::vector<float> h (4458, 0.0f);
+    h[1234] = 1.0f;
+    h[3000] = 0.5f;
+    h[4457] = -0.25f;
+    const auto expectedAt = [] (const std::vector<float>& past, std::size_t t) {
+        const auto at = [&] (std::size_t d) { return t >= d ? past[(t - d) % past.size()] : 0.0f; };
+        return (double) at (1234) + 0.5 * at (3000) - 0.25 * at (4457);
+    };
+
+    PartitionedConvolver convolver (h.data(), (int32_t) h.size(), 64);
+    std::atomic<bool> measured { false };
+    std::thread measuring ([&measured] { measureTransforms(); measured = true; });
+
+    std::mt19937 rng (23);
+    std::uniform_real_distribution<float> u (-1.0f, 1.0f);
+    std::vector<float> past (8192), in (64), out (64);
+    double worst = 0.0;
+    std::size_t t = 0;
+
+    for (int afterwards = 0; afterwards < 200; afterwards += measured ? 1 : 0)
+    {
+        for (auto& s : in)
+            s = u (rng);
+        convolver.process (in.data(), out.data(), 64);
+
+        for (std::size_t i = 0; i < 64; ++i, ++t)
+        {
+            past[t % past.size()] = in[i];
+            worst = std::max (worst, std::fabs (out[i] - expectedAt (past, t)));
+        }
+    }
+
+    measuring.join();
+    EXPECT_LE (worst, 2e-6 * 1.75) << "after " << t << " samples";
 }
 
 TEST (PartitionLayout, LevelsTileTheResponseAndAreReadyInTime)

@@ -122,9 +122,8 @@ TEST (VectorOps, PackedSpectrumProductsAndLayout)
             parts[p] = noise ((std::size_t) slots, 4 + p);
         const vec::ConstSplitComplex x (parts[0].data(), parts[1].data()), h (parts[2].data(), parts[3].data());
 
-        std::vector<float> pr ((std::size_t) slots), pi ((std::size_t) slots), ar (parts[1]), ai (parts[3]);
+        std::vector<float> pr ((std::size_t) slots), pi ((std::size_t) slots);
         vec::multiplySpectra (x, h, { pr.data(), pi.data() }, slots);
-        vec::multiplyAccumulateSpectra (x, h, { ar.data(), ai.data() }, slots);
 
         // Three pairs summed: x × h + h × x + x × x.
         const vec::ConstSplitComplex xs[] { x, h, x }, hs[] { h, x, x };
@@ -138,7 +137,6 @@ TEST (VectorOps, PackedSpectrumProductsAndLayout)
             {
                 const auto product = expectedProduct (parts, i, imaginary);
                 EXPECT_NEAR ((imaginary ? pi : pr)[i], product, 1e-6) << slots << ", slot " << i;
-                EXPECT_NEAR ((imaginary ? ai : ar)[i], (imaginary ? parts[3] : parts[1])[i] + product, 1e-6) << slots << ", slot " << i;
                 EXPECT_NEAR ((imaginary ? si : sr)[i], 2.0 * product + expectedProduct (squareParts, i, imaginary), 1e-5) << slots << ", slot " << i;
             }
         }
@@ -187,4 +185,19 @@ TEST (RealFft, FindsACosineInItsBinAndInvertsUnscaled)
         for (int32_t t = 0; t < size; ++t)
             EXPECT_NEAR (back[(std::size_t) t], (float) size * x[(std::size_t) t], 1e-4 * size);
     }
+}
+
+TEST (RealFft, MeasuredPlansGiveTheSameTransforms)
+{
+    RealFft fft (2048);
+    AlignedArray<float> x (2048), before (2048), after (2048);
+    for (std::size_t t = 0; t < x.size(); ++t)
+        x[t] = std::sin (0.37f * (float) t) + 0.1f * (float) (t % 7);
+
+    fft.forward (x.data(), { before.data(), before.data() + 1024 });
+    measureTransforms();
+    fft.forward (x.data(), { after.data(), after.data() + 1024 });
+
+    for (std::size_t k = 0; k < before.size(); ++k)
+        EXPECT_NEAR (after[k], before[k], 2e-6 * 2048) << k;
 }
