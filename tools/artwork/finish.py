@@ -39,13 +39,13 @@ def finish_photo(src, dst):
     save_png(Image.fromarray(out, "RGB"), dst)
 
 
-def finish_overlay(mic_src, shadow_src, dst, shadow_strength=0.7):
+def finish_overlay(mic_src, shadow_src, dst, shadow_strength=0.65):
     mic = _resize_rgba(Image.open(mic_src).convert("RGBA"), SIZE)
     sh = Image.open(shadow_src).convert("RGBA")
     sh = sh.convert("RGBa").resize(SIZE, Image.BICUBIC).convert("RGBA")
     s = np.asarray(sh).astype(np.float32)
     alpha = Image.fromarray(np.clip(s[..., 3], 0, 255).astype(np.uint8), "L")
-    alpha = alpha.filter(ImageFilter.GaussianBlur(1.6))
+    alpha = alpha.filter(ImageFilter.GaussianBlur(2.2))
     al = np.asarray(alpha).astype(np.float32) * shadow_strength
     shadow = np.zeros(s.shape, dtype=np.uint8)
     shadow[..., 0:3] = 6

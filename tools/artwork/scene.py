@@ -488,13 +488,13 @@ def cloth_pattern(kind, colors, w_m, h_m, seed):
         rgb = base * t[..., None]
         height = np.where(dark, 0.7, 0.45) + 0.2 * weave
     elif kind == "perforated":
-        pitch = 0.0055
+        pitch = 0.0075
         row = np.floor(Z / (pitch * 0.866)).astype(int)
         xs = X / pitch + 0.5 * (row % 2)
         zs = Z / (pitch * 0.866)
         dx = (xs % 1.0) - 0.5
         dz = ((zs % 1.0) - 0.5) * 0.866
-        hole = np.sqrt(dx * dx + dz * dz) < 0.33
+        hole = np.sqrt(dx * dx + dz * dz) < 0.36
         rgb = np.where(hole[..., None], c[1], c[0])
         rgb = rgb * (0.92 + 0.08 * slub)[..., None]
         height = np.where(hole, 0.0, 1.0)
@@ -536,12 +536,12 @@ def covering_pattern(kind, color, seed):
     c0 = np.array(color, dtype=np.float32)
     if kind == "tweed":
         # diagonal twill, lacquered and aged
-        p = 0.0065
+        p = 0.011
         u = ((X + Z) / p) % 1.0
         diag = (0.5 + 0.5 * np.sin(2 * np.pi * u)) ** 3
         thread = 0.5 + 0.5 * np.sin(2 * np.pi * X / 0.0011) * np.sin(2 * np.pi * Z / 0.0011)
-        dark = np.array([0.32, 0.22, 0.12], dtype=np.float32)
-        t = 0.55 * diag + 0.15 * thread
+        dark = np.array([0.28, 0.17, 0.08], dtype=np.float32)
+        t = 0.7 * diag + 0.15 * thread
         rgb = c0[None, None, :] * (1 - t[..., None]) + dark[None, None, :] * t[..., None]
         rgb *= (0.92 + 0.16 * r.random(X.shape))[..., None]
         height = 0.6 * diag + 0.4 * thread
@@ -562,17 +562,17 @@ SETS = {
             mic_speaker=1, target=(0.0, 0.10, 0.42), distance=3.30, azimuth=-20.0,
             elevation=9.0, lens=65.0),
     2: dict(speakers=[(-0.17, 0.27, 0.152), (0.17, 0.27, 0.152)],
-            mic_speaker=1, target=(0.0, 0.08, 0.33), distance=2.94, azimuth=-20.0,
+            mic_speaker=1, target=(0.0, 0.08, 0.27), distance=2.94, azimuth=-20.0,
             elevation=10.0, lens=65.0),
     3: dict(speakers=[(0.0, 0.25, 0.152)],
-            mic_speaker=0, target=(0.0, 0.06, 0.29), distance=2.45, azimuth=-20.0,
+            mic_speaker=0, target=(0.0, 0.06, 0.24), distance=2.45, azimuth=-20.0,
             elevation=10.0, lens=65.0),
     4: dict(speakers=[(-0.145, 0.235, 0.127), (0.145, 0.235, 0.127)],
-            mic_speaker=1, target=(0.0, 0.06, 0.30), distance=2.56, azimuth=-20.0,
+            mic_speaker=1, target=(0.0, 0.06, 0.25), distance=2.56, azimuth=-20.0,
             elevation=10.0, lens=65.0),
     5: dict(speakers=[(-0.14, 0.455, 0.127), (0.14, 0.455, 0.127),
                       (-0.14, 0.185, 0.127), (0.14, 0.185, 0.127)],
-            mic_speaker=1, target=(0.0, 0.07, 0.36), distance=2.83, azimuth=-20.0,
+            mic_speaker=1, target=(0.0, 0.07, 0.31), distance=2.83, azimuth=-20.0,
             elevation=10.0, lens=65.0),
     6: dict(speakers=[(-0.145, 0.495, 0.127), (0.145, 0.495, 0.127),
                       (-0.145, 0.215, 0.127), (0.145, 0.215, 0.127)],
@@ -598,10 +598,10 @@ CABS = {
                    cloth=("plain", [(0.05, 0.05, 0.05), (0.3, 0.3, 0.3)]),
                    piping=None, corners="black", plate=None, edge_band=(0.12, 0.12, 0.12)),
     "Eagle": dict(box=(0.76, 0.77, 0.36, 0.02), frame=0.045, tolex=BLACK,
-                  cloth=("plain", [(0.72, 0.58, 0.3), (0.95, 0.85, 0.5)]),
+                  cloth=("plain", [(0.56, 0.45, 0.25), (0.85, 0.75, 0.45)]),
                   piping=(0.85, 0.7, 0.35), corners="chrome", plate=("gold", 0.22, 0.70, 0.12, 0.035)),
     "Excel": dict(box=(0.77, 0.76, 0.36, 0.02), frame=0.045, tolex=BLACK,
-                  cloth=("plain", [(0.6, 0.6, 0.6), (0.9, 0.9, 0.9)]),
+                  cloth=("plain", [(0.46, 0.46, 0.47), (0.8, 0.8, 0.8)]),
                   piping=None, corners="chrome", plate=("chrome", 0.0, 0.705, 0.14, 0.035)),
     "Green": dict(box=(0.76, 0.76, 0.36, 0.02), frame=0.045, tolex=(0.06, 0.2, 0.11),
                   cloth=("basket", [(0.86, 0.8, 0.62), (0.55, 0.47, 0.32)]),
@@ -657,13 +657,13 @@ CABS = {
                   panel=dict(height=0.08, color=(0.24, 0.16, 0.1), metal=0.1, knobs=5,
                              knob="chrome", where="front"), plate=None),
     "Tweed": dict(box=(0.60, 0.64, 0.26, 0.02), frame=0.035, tolex=(0.8, 0.62, 0.34),
-                  cloth=("stripes", [(0.5, 0.36, 0.22), (0.36, 0.2, 0.12)]),
+                  cloth=("stripes", [(0.42, 0.26, 0.17), (0.34, 0.17, 0.11)]),
                   piping=None, corners=None, covering="tweed",
                   panel=dict(height=0.0, color=(0.8, 0.8, 0.8), metal=1.0, knobs=8,
                              knob="chicken", where="top"),
                   plate=None, top_handles=1),
     "Manatee": dict(box=(0.60, 0.80, 0.45, 0.04), frame=0.03, tolex=(0.05, 0.05, 0.05),
-                    cloth=("perforated", [(0.06, 0.06, 0.065), (0.008, 0.008, 0.008)]),
+                    cloth=("perforated", [(0.2, 0.2, 0.21), (0.008, 0.008, 0.008)]),
                     piping=None, corners="chrome", covering="carpet", metal_grille=True,
                     plate=("chrome", 0.0, 0.77, 0.14, 0.025), casters=True),
     "Motown": dict(box=(0.60, 0.74, 0.40, 0.02), frame=0.05, tolex=(0.08, 0.12, 0.3),
@@ -725,8 +725,8 @@ def build_cabinet(name):
         # through the holes: the cones, lit a little from the front
         through = speaker_shading(X, Z, spk, 1.0, horns)
         holes = hgt < 0.5
-        cone = 0.05 * (1.5 - through)
-        rgb = np.where(holes[..., None], np.stack([cone] * 3, -1) * 0.6, rgb)
+        cone = np.where(through < 0.99, 0.03 + 0.16 * through, 0.02)
+        rgb = np.where(holes[..., None], np.stack([cone] * 3, -1), rgb)
     if spec.get("metal_grille"):
         cloth = mat_image("grille", np_image("grille_c", rgb), np_image("grille_h", np.stack([hgt] * 3, -1), True),
                           rough=0.45, metal=0.6, sheen=0.0, bump_strength=0.6)
