@@ -8,9 +8,10 @@ and distance.  It is built from physical parts:
   the voice of the cone (mid push or scoop, presence, break-up modes whose
   sign and size depend on where on the cone the microphone looks) and the
   steep roll-off of a guitar speaker;
-* the cabinet: how many speakers sit where on the baffle, open or closed
-  back (an open back adds an inverted, delayed, low-passed back wave that
-  diffracts round the cabinet), baffle-edge diffraction;
+* the cabinet: how many speakers sit where on the baffle (cabinets that
+  look alike share one Shape), open or closed back (an open back adds an
+  inverted, delayed, low-passed back wave that bends round the cabinet and
+  radiates into the room behind it), baffle-edge diffraction;
 * the microphone: its own frequency response, its polar pattern (pressure
   and pressure-gradient parts), the proximity effect of the gradient part
   and the high-frequency beaming of its diaphragm;
@@ -29,8 +30,12 @@ The output is the same, byte for byte, on every run: all variation that is
 not written in the tables below comes from generators seeded by CRC-32 of
 fixed names.
 
+The response plots go to docs/responses/.  The run fails (exit 1) if a
+response does not reach its peak within the first PEAK_WINDOW samples.
+
 Run:  /usr/bin/python3 tools/generate_responses.py [--out DIR] [--docs DIR]
-      [--no-plots] [--only CABINET]
+      [--no-plots] [--only CABINET] [--report]
+(tools/install-generator-deps.sh installs numpy, scipy and matplotlib.)
 """
 
 import argparse
@@ -39,7 +44,7 @@ import os
 import struct
 import sys
 import zlib
-from dataclasses import dataclass, field
+from dataclasses import dataclass
 
 os.environ.setdefault("OMP_NUM_THREADS", "1")
 os.environ.setdefault("OPENBLAS_NUM_THREADS", "1")
@@ -83,8 +88,13 @@ class Shape:
     depth: float
     miked: int                # index of the speaker the microphone faces
     wall_gap: float           # distance from the back panel to the wall
-    far_swing: str            # far off-axis: "sideways" or "upwards"
-    far_angle: float          # far off-axis: angle round the cabinet centre
+    # Far off axis the microphone swings round the centre of all the cones
+    # in the plane, and by an angle, that keep their arrivals within a few
+    # samples of each other: a 2x2 or 2x4 grid of cones allows only a few
+    # degrees before the cones further away arrive as separate, equally
+    # loud copies, a row of cones allows any angle upwards.
+    far_swing: str            # "sideways" or "upwards"
+    far_angle: float          # degrees
 
 
 SHAPES = {
@@ -176,8 +186,8 @@ CABINETS = (
     # --- closed 4x12s: resonance 80-120 Hz, presence 2-5 kHz, steep top ---
     Cabinet("1960", "4x12", "4x12", "closed", res_hz=100, res_q=1.10, sub_hz=50, open_hz=0,
             low_shelf=(160, 0.0),
-            voice=((200, 3.0, 1.0), (900, -4.0, 0.7), (4200, 6.0, 1.4)),
-            breakup=((1500, 3.0, 4), (2500, -4.0, 5), (4300, 4.0, 4), (5400, -3.0, 6)),
+            voice=((200, 3.0, 1.0), (900, -4.0, 0.7), (3900, 5.0, 1.2)),
+            breakup=((1500, 3.0, 4), (2500, -4.0, 5), (4700, 3.0, 4), (5500, -3.0, 6)),
             top_hz=5800, top_order=4, ripple_db=1.8,
             character="scooped mids, sizzling 4 kHz break-up, tight lows"),
     Cabinet("Angora", "4x12", "4x12", "closed", res_hz=90, res_q=1.25, sub_hz=45, open_hz=0,
@@ -193,9 +203,9 @@ CABINETS = (
             top_hz=6300, top_order=4, ripple_db=1.6,
             character="bright and lean, upper-mid push at 2.4 kHz, smooth top"),
     Cabinet("Excel", "4x12", "4x12", "closed", res_hz=96, res_q=1.00, sub_hz=50, open_hz=0,
-            low_shelf=(160, 0.5),
-            voice=((300, 2.5, 1.0), (1000, -2.5, 1.0), (2500, 7.0, 1.8), (3600, -6.0, 2.5), (4700, 5.0, 3.0)),
-            breakup=((900, -3.0, 4), (1400, 3.0, 5)),
+            low_shelf=(160, 0.0),
+            voice=((300, -3.0, 1.0), (750, 3.0, 1.0), (2500, 7.0, 1.8), (3600, -6.0, 2.5), (4700, 5.0, 3.0)),
+            breakup=((900, -3.0, 4), (1500, -3.5, 3)),
             top_hz=5500, top_order=4, ripple_db=2.0,
             character="strong 2.2 kHz hump, notch at 3.6 kHz, edgy 4.7 kHz"),
     Cabinet("Green", "4x12", "4x12", "closed", res_hz=80, res_q=1.35, sub_hz=45, open_hz=0,
@@ -402,6 +412,7 @@ class Placement:
 
 
 PLACEMENTS = {
+    #                         grille layout  lateral theta tilt  rho  detail reflections
     ("On Axis", "Close"): Placement(0.03, "arc", 0.0, 0.0, 0.0, 0.00, 1.00, "none"),
     ("Off Axis", "Close"): Placement(0.03, "edge", 0.78, 34.0, 0.0, 0.78, 1.00, "none"),
     ("On Axis", "Mid"): Placement(0.30, "arc", 0.0, 0.0, 0.0, 0.00, 0.75, "early"),
@@ -443,6 +454,11 @@ BACK_WAVE = 0.45              # strength of an open back's wave round the edges
 # cone is deeper at its centre than at its surround and its surround moves
 # least, so the ring that matters lies further in: half the radius.
 PROXIMITY_RING = 0.5
+# The near-field term of the gradient part does not grow without bound at
+# low frequencies: the stiffness of a real diaphragm and the finite size of
+# the cone turn it into a shelf, 1/(jkR + PROXIMITY_LIMIT), at most about
+# +15 dB for a figure-8 and +10 dB for a cardioid.
+PROXIMITY_LIMIT = 0.22
 OPEN_BACK_LOSS_DB = -6.0      # low end of a cone without a box behind it
 REAR_WAVE = 0.6               # strength of an open back's wave into the room
 
@@ -534,7 +550,8 @@ def microphone_pickup(mic, phi_deg, distance):
     """Microphone polar response at angle phi, with the proximity effect of
     its gradient part for a source at the given distance (complex)."""
     c = np.cos(np.radians(phi_deg))
-    gradient = mic.gradient * c * (1.0 + 1.0 / (1j * WAVENUMBER * distance))
+    near_field = 1.0 / (1j * WAVENUMBER * distance + PROXIMITY_LIMIT)
+    gradient = mic.gradient * c * (1.0 + near_field)
     pattern = (1.0 - mic.gradient) + gradient
     return pattern * diaphragm_beaming(round(phi_deg, 1), mic.diaphragm)
 
@@ -841,8 +858,8 @@ def build_response(cab, mic, position, distance):
         "last_delay_ms": 1000.0 * max(delays),
         "cut_energy_db": 10.0 * np.log10(np.sum(h[LENGTH:NFFT // 2] ** 2) /
                                           np.sum(h[:NFFT // 2] ** 2) + 1e-30),
-        "pre_energy_db": 10.0 * np.log10(np.sum(h[NFFT // 2:] ** 2) /
-                                          np.sum(h[:NFFT // 2] ** 2) + 1e-30),
+        "end_db": 20.0 * np.log10(np.max(np.abs(h[LENGTH - 64:LENGTH])) /
+                                  np.max(np.abs(h[:LENGTH]))),
     }
     return h[:LENGTH], info
 
@@ -905,14 +922,15 @@ def response_name(cab, mic, position, distance):
 
 def smoothed_db(samples, fraction=12):
     n = 1 << 15
-    spec = np.abs(np.fft.rfft(samples / PEAK, n)) ** 2
+    power = np.abs(np.fft.rfft(samples / PEAK, n)) ** 2
     f = np.arange(n // 2 + 1) * SAMPLE_RATE / n
     grid = np.geomspace(20.0, 20000.0, 400)
     out = np.empty_like(grid)
     half = 2.0 ** (0.5 / fraction)
     for i, g in enumerate(grid):
-        sel = (f >= g / half) & (f <= g * half)
-        out[i] = 10.0 * np.log10(np.mean(spec[sel]) + 1e-20)
+        lo = int(np.searchsorted(f, g / half))
+        hi = max(int(np.searchsorted(f, g * half, side="right")), lo + 1)
+        out[i] = 10.0 * np.log10(np.mean(power[lo:hi]) + 1e-20)
     return grid, out
 
 
@@ -1017,7 +1035,7 @@ def main(argv):
     os.makedirs(args.out, exist_ok=True)
     responses = {}
     problems = []
-    worst = {"peak_at": 0, "cut_energy_db": -999.0, "pre_energy_db": -999.0}
+    worst = {"peak_at": 0, "cut_energy_db": -999.0, "end_db": -999.0}
     for cab in CABINETS:
         if args.only and cab.name != args.only:
             continue
@@ -1030,19 +1048,19 @@ def main(argv):
                     if peak_at >= PEAK_WINDOW:
                         problems.append("{}: peak at sample {}".format(name, peak_at))
                     worst["peak_at"] = max(worst["peak_at"], peak_at)
-                    for key in ("cut_energy_db", "pre_energy_db"):
+                    for key in ("cut_energy_db", "end_db"):
                         worst[key] = max(worst[key], info[key])
                     if args.report:
-                        print("{:40s} peak@{:2d} paths={:4d} cut={:6.1f} dB pre={:6.1f} dB"
+                        print("{:40s} peak@{:2d} paths={:4d} cut={:6.1f} dB end={:6.1f} dB"
                               .format(name, peak_at, info["paths"], info["cut_energy_db"],
-                                      info["pre_energy_db"]))
+                                      info["end_db"]))
                     responses[name] = samples
                     with open(os.path.join(args.out, name + ".wav"), "wb") as fh:
                         fh.write(wav_bytes(samples, annotation(cab, mic, position, distance, info)))
     print("{} responses written to {}; latest peak at sample {}; energy beyond the "
-          "cut at most {:.1f} dB, before time zero at most {:.1f} dB".format(
+          "cut at most {:.1f} dB; last 64 samples at least {:.1f} dB below the peak".format(
               len(responses), args.out, worst["peak_at"], worst["cut_energy_db"],
-              worst["pre_energy_db"]))
+              -worst["end_db"]))
     if not args.no_plots and not args.only:
         plot_all(responses, args.docs)
     for p in problems:
