@@ -48,6 +48,10 @@ namespace
         return 0.3 * (double) partitions * (double) (fftSize / 2);
     }
 
+    /** Per sample, when there are later levels: every output passes through the ring of
+        pending output (an add and a clear) besides what the levels write into it. */
+    constexpr double pendingOutputCost = 0.4;
+
     double directOutputCost (int32_t taps)
     {
         return 2.0 + 0.085 * (double) taps;
@@ -98,7 +102,8 @@ namespace
                     if (next % nextHop != 0)
                         continue;
 
-                    const auto total = levelCost (firstTap, hop, k) + cost (next, nextHop);
+                    const auto ring = firstTap == 0 ? pendingOutputCost : 0.0;
+                    const auto total = levelCost (firstTap, hop, k) + cost (next, nextHop) + ring;
 
                     if (total < best.cost)
                         best = { total, k, nextHop };
