@@ -9,7 +9,7 @@ namespace qordsp::vec
     Plain loops over restrict-qualified arrays that the compiler turns into vector
     code for whatever instruction set the build targets. Apart from dot, none of them
     reorders arithmetic, so each result is exactly what the scalar loop computes.
-    Arrays of one call never overlap. */
+    What a call writes never overlaps what it reads (inputs may overlap each other). */
 
 void copy (const float* src, float* dst, int32_t n) noexcept;
 void zero (float* dst, int32_t n) noexcept;
