@@ -65,6 +65,12 @@ bool PlugQorDSPInternal::setSource (const QorDSP& source, bool drop, float fadeS
     return true;
 }
 
+void PlugQorDSPInternal::addSource (const QorDSP& source)
+{
+    if (sources.find (source) == -1)
+        sources.append (source);
+}
+
 void PlugQorDSPInternal::prepareExtra (int32_t n, uint32_t time, int32_t)
 {
     for (int32_t s = 0; s < sources.size(); ++s)

@@ -22,6 +22,11 @@ public:
     explicit PlugQorDSPInternal (int32_t channels);
 
     bool setSource (const QorDSP& source, bool dropOthers, float fadeSeconds) override;
+
+    /** Adds a source that runs unheard, in step with the others, until setSource
+        selects it; a new source can so build up its history before it is faded in.
+        A source already in the list is left as it is. */
+    void addSource (const QorDSP& source);
     void prepareExtra (int32_t n, uint32_t time, int32_t channel) override;
     void process (uint8_t* doneFlag, uint32_t time, int32_t channel) override;
 

@@ -134,8 +134,12 @@ void QuillonAudioProcessor::loadBuiltInResponse (int channel, const juce::String
     const qordsp::SettingsScope scope (dspSettings);
 
     if (graph.isBuilt())
-        switchResponse (channel, loader.loadFromMemory (ResponseCatalogue::bytes (name), ResponseCatalogue::size (name),
-                                                        engineSampleRate.load()));
+        switchResponse (channel, decodeBuiltIn (name));
+}
+
+qordsp::Buffer QuillonAudioProcessor::decodeBuiltIn (const juce::String& name)
+{
+    return loader.loadFromMemory (ResponseCatalogue::bytes (name), ResponseCatalogue::size (name), engineSampleRate.load());
 }
 
 void QuillonAudioProcessor::loadExternalResponse (int channel)
@@ -160,7 +164,7 @@ void QuillonAudioProcessor::switchResponse (int channel, const qordsp::Buffer& r
     if (buildingGraph)
         graph.source (channel).setSource (convolution, responseFadeSeconds);
     else
-        handOvers[(size_t) channel - 1].post (convolution);
+        handOvers[(size_t) channel - 1].post (convolution, response.numFrames());
 }
 
 /** The channel's flag and file decide: a built-in response, the external file, or
@@ -170,9 +174,7 @@ void QuillonAudioProcessor::loadChannelResponse (int channel)
     const auto& file = externalFiles[(size_t) channel - 1];
 
     if (readShared (parameters[(size_t) externalFlagIndex (channel)]) == 0.0f)
-        switchResponse (channel, loader.loadFromMemory (ResponseCatalogue::bytes (selections[(size_t) channel - 1].name),
-                                                        ResponseCatalogue::size (selections[(size_t) channel - 1].name),
-                                                        engineSampleRate.load()));
+        switchResponse (channel, decodeBuiltIn (selections[(size_t) channel - 1].name));
     else if (file.existsAsFile())
         switchResponse (channel, loader.loadFromFile (file, engineSampleRate.load()));
 }
@@ -220,7 +222,7 @@ void QuillonAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     for (int channel = 1; channel <= 2; ++channel)
         handOvers[(size_t) channel - 1].applyTo (*static_cast<qordsp::PlugQorDSPInternal*> (graph.source (channel).node (0)),
-                                                 responseFadeSeconds);
+                                                 responseFadeSeconds, n);
 
     // Longer blocks than announced run in slices, so no node outgrows the buffers it was built with.
     for (int offset = 0; offset < n; offset += preparedBlockSize)

@@ -95,6 +95,7 @@ private:
     void refreshEngineValues();
     void composeResponseName (int channel);
     void loadChannelResponse (int channel);
+    qordsp::Buffer decodeBuiltIn (const juce::String& name);
     void switchResponse (int channel, const qordsp::Buffer& response);
     void renderSlice (juce::AudioBuffer<float>& buffer, int offset, int count);
     static int externalFlagIndex (int channel) noexcept;

@@ -1,5 +1,7 @@
 #include "SourceHandOver.h"
 
+#include <utility>
+
 namespace quillon
 {
 
@@ -8,9 +10,9 @@ SourceHandOver::~SourceHandOver()
     discard();
 }
 
-void SourceHandOver::post (const qordsp::QorDSP& source)
+void SourceHandOver::post (const qordsp::QorDSP& source, int warmUpSamples)
 {
-    if (auto* previous = slot.exchange (new Request (source), std::memory_order_acq_rel))
+    if (auto* previous = slot.exchange (new Request (source, warmUpSamples), std::memory_order_acq_rel))
         previous->release();
 }
 
@@ -18,9 +20,26 @@ void SourceHandOver::discard() noexcept
 {
     if (auto* previous = slot.exchange (nullptr, std::memory_order_acq_rel))
         previous->release();
+
+    if (warming != nullptr)
+        std::exchange (warming, nullptr)->release();
 }
 
-void SourceHandOver::applyTo (qordsp::PlugQorDSPInternal& plug, float fadeSeconds) noexcept
+void SourceHandOver::applyTo (qordsp::PlugQorDSPInternal& plug, float fadeSeconds, int n) noexcept
+{
+    if (warming != nullptr && warmedSamples >= warming->warmUpSamples)
+    {
+        plug.setSource (warming->source, true, fadeSeconds);
+        std::exchange (warming, nullptr)->release();
+    }
+
+    takeNewRequest (plug);
+
+    if (warming != nullptr)
+        warmedSamples += n;
+}
+
+void SourceHandOver::takeNewRequest (qordsp::PlugQorDSPInternal& plug) noexcept
 {
     auto* request = slot.exchange (nullptr, std::memory_order_acq_rel);
 
@@ -38,8 +57,14 @@ void SourceHandOver::applyTo (qordsp::PlugQorDSPInternal& plug, float fadeSecond
         return;
     }
 
-    plug.setSource (request->source, true, fadeSeconds);
-    request->release();
+    // A source still warming up is overtaken; it stays in the Plug, unheard, until
+    // the next cross-fade ends and drops it.
+    if (warming != nullptr)
+        warming->release();
+
+    plug.addSource (request->source);
+    warming = request;
+    warmedSamples = 0;
 }
 
 } // namespace quillon

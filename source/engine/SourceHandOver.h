@@ -11,6 +11,11 @@ namespace quillon
     built it to the audio thread, without locks: the audio thread switches the Plug
     itself at the start of a block, so the switch never overlaps an evaluation.
 
+    A new convolution starts without history. It first runs unheard beside the one
+    playing until it has heard as many samples as its response is long, and only
+    then does the cross-fade begin, so switching between two identical responses is
+    seamless.
+
     Only the latest request counts; one that was never applied is dropped. Requests
     are counted objects, so the audio thread's release goes to the deferring deleter. */
 class SourceHandOver
@@ -21,24 +26,31 @@ public:
     SourceHandOver (const SourceHandOver&) = delete;
     SourceHandOver& operator= (const SourceHandOver&) = delete;
 
-    /** Any thread but the audio thread. */
-    void post (const qordsp::QorDSP& source);
+    /** Any thread but the audio thread. warmUpSamples: the new source's response length. */
+    void post (const qordsp::QorDSP& source, int warmUpSamples);
 
-    /** Drops a request that was not applied (before a graph rebuild). */
+    /** Drops the requests in hand (before a graph rebuild). Not while the audio thread runs. */
     void discard() noexcept;
 
-    /** Audio thread: switches plug to the latest request with a fade. A Plug whose
-        source list is full keeps the request for a later block. */
-    void applyTo (qordsp::PlugQorDSPInternal& plug, float fadeSeconds) noexcept;
+    /** Audio thread, at the start of a block of n samples. A Plug whose source list is
+        full keeps the newest request waiting for a later block. */
+    void applyTo (qordsp::PlugQorDSPInternal& plug, float fadeSeconds, int n) noexcept;
 
 private:
     struct Request final : qordsp::SmartPointer
     {
-        explicit Request (const qordsp::QorDSP& s) : source (s) {}
+        Request (const qordsp::QorDSP& s, int samples) : source (s), warmUpSamples (samples) {}
         qordsp::QorDSP source;
+        int warmUpSamples;
     };
 
+    void takeNewRequest (qordsp::PlugQorDSPInternal& plug) noexcept;
+
     std::atomic<Request*> slot { nullptr };
+
+    // Audio thread only: the source running unheard, and how much it has heard.
+    Request* warming = nullptr;
+    int warmedSamples = 0;
 };
 
 } // namespace quillon

@@ -219,3 +219,26 @@ TEST (Plug, ReportsTheFadeAndTheDroppedSourceByTag)
     EXPECT_EQ (recorder.events, (std::vector<std::string> { "fade 7 " + std::to_string ((double) 0.01f), "done 7" }));
     plugNode->removeReceiver (&recorder);
 }
+
+TEST (Plug, AnAddedSourceRunsUnheardUntilSelected)
+{
+    QorDSP playing, added;
+    make<RampSource> (playing);
+    auto* addedNode = make<RampSource> (added);
+    auto plug = Plug (playing);
+    auto* plugNode = static_cast<PlugQorDSPInternal*> (plug.node (0));
+
+    plugNode->addSource (added);
+    plugNode->addSource (added); // already there: nothing changes
+    EXPECT_EQ (plugNode->numSources(), 2);
+
+    render (plug, 64, 0);
+    EXPECT_EQ (addedNode->processCount, 1) << "kept in step while unheard";
+
+    plug.setSource (added, 0.01f);
+    EXPECT_EQ (plugNode->numSources(), 2) << "selected, not appended again";
+    for (uint32_t t = 64; t < 64 * 12; t += 64)
+        render (plug, 64, t);
+    EXPECT_EQ (plugNode->numSources(), 1);
+    EXPECT_EQ (render (plug, 64, 64 * 12)[0], (float) (64 * 12));
+}
