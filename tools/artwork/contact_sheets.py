@@ -3,7 +3,7 @@
     python3 tools/artwork/contact_sheets.py resources/images docs
 
 Writes:
-  artwork-photos.png    all cabinet photographs with their names
+  artwork-photos.png    all cabinet photographs (at 3/4 size) with their names
   artwork-overlays.png  one cabinet with all 48 microphone overlays on it
   artwork-overlay-sets.png  one overlay on every cabinet, by set
   artwork-knobs.png     every knob strip at five positions, pan, keys, lamps
@@ -39,15 +39,15 @@ def overlay(src, cab, stem):
 
 
 def photos_sheet(src):
-    w, h = cat.PHOTO_SIZE
-    cols, pad, lab = 4, 8, 18
+    w, h = cat.PHOTO_SIZE[0] * 3 // 4, cat.PHOTO_SIZE[1] * 3 // 4
+    cols, pad, lab = 5, 8, 18
     rows = (len(cat.CABINETS) + cols - 1) // cols
     sheet = Image.new("RGB", (cols * (w + pad) + pad, rows * (h + pad + lab) + pad), BG)
     d = ImageDraw.Draw(sheet)
     for i, cab in enumerate(cat.CABINETS):
         x = pad + (i % cols) * (w + pad)
         y = pad + (i // cols) * (h + pad + lab)
-        sheet.paste(photo(src, cab).convert("RGB"), (x, y + lab))
+        sheet.paste(photo(src, cab).convert("RGB").resize((w, h), Image.LANCZOS), (x, y + lab))
         d.text((x, y + 2), f"{cab}  (overlay set {cat.OVERLAY_SET[cab]})", fill=(230, 225, 210), font=_font(12))
     return sheet
 
