@@ -10,6 +10,18 @@ namespace qordsp::bench
 
 namespace
 {
+    struct FamilyEntry
+    {
+        void (*registerAll)();
+        void (*printTable) (const Results&);
+    };
+
+    std::vector<FamilyEntry>& families()
+    {
+        static std::vector<FamilyEntry> all;
+        return all;
+    }
+
     std::map<std::string, int32_t>& samplesPerIteration()
     {
         static std::map<std::string, int32_t> samples;
@@ -49,6 +61,11 @@ namespace
     }
 }
 
+Family::Family (void (*registerAll)(), void (*printTable) (const Results&))
+{
+    families().push_back ({ registerAll, printTable });
+}
+
 void addBenchmark (const std::string& name, int32_t samples, std::function<void (benchmark::State&)> body)
 {
     samplesPerIteration()[name] = samples;
@@ -79,15 +96,15 @@ int main (int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
         return 1;
 
-    registerConvolutionBenchmarks();
-    registerDynamicsBenchmarks();
+    for (const auto& family : families())
+        family.registerAll();
 
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);
     benchmark::Shutdown();
 
     std::printf ("\nRatios of CPU time per sample, measured in this run (%u hardware threads):\n", std::thread::hardware_concurrency());
-    printConvolutionTable (reporter.results);
-    printDynamicsTable (reporter.results);
+    for (const auto& family : families())
+        family.printTable (reporter.results);
     return 0;
 }

@@ -24,10 +24,11 @@ std::string ratio (const Results& results, const std::string& numerator, const s
 /** A result as text, or "-". */
 std::string nanoseconds (const Results& results, const std::string& name);
 
-void registerConvolutionBenchmarks();
-void printConvolutionTable (const Results& results);
-
-void registerDynamicsBenchmarks();
-void printDynamicsTable (const Results& results);
+/** A group of benchmarks with the table that sums them up. Each benchmark file
+    defines one as a static object, so a program runs every family linked into it. */
+struct Family
+{
+    Family (void (*registerAll)(), void (*printTable) (const Results&));
+};
 
 } // namespace qordsp::bench

@@ -214,4 +214,6 @@ void printConvolutionTable (const Results& results)
     }
 }
 
+const Family convolution { registerConvolutionBenchmarks, printConvolutionTable };
+
 } // namespace qordsp::bench

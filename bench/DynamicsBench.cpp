@@ -95,4 +95,6 @@ void printDynamicsTable (const Results& results)
                      ratio (results, name ("literal", block), name ("node", block)).c_str());
 }
 
+const Family dynamics { registerDynamicsBenchmarks, printDynamicsTable };
+
 } // namespace qordsp::bench
