@@ -1,6 +1,7 @@
 #include "QuillonAudioProcessorEditor.h"
 
 #include "ControlTexts.h"
+#include "PresetFiles.h"
 #include "QuillonAudioProcessor.h"
 #include "ResponseNames.h"
 
@@ -65,7 +66,7 @@ namespace
 
 //==============================================================================
 QuillonAudioProcessorEditor::QuillonAudioProcessorEditor (QuillonAudioProcessor& owner)
-    : AudioProcessorEditor (owner), quillonProcessor (owner)
+    : AudioProcessorEditor (owner), quillonProcessor (owner), effects (std::make_unique<ProcessorEffects> (owner))
 {
     setSize (layout::windowWidth, layout::windowHeight);
     setFocusContainerType (FocusContainerType::keyboardFocusContainer);
@@ -106,7 +107,10 @@ QuillonAudioProcessorEditor::QuillonAudioProcessorEditor (QuillonAudioProcessor&
 
 QuillonAudioProcessorEditor::~QuillonAudioProcessorEditor()
 {
-    // The browsers' scanning threads read the shared filter: they go first.
+    // The browsers' scanning threads read the shared filter: they go first, after what selects in them.
+    for (auto& selection : browserSelections)
+        selection.reset();
+
     for (auto& browser : browsers)
         browser.reset();
 }
@@ -262,6 +266,7 @@ void QuillonAudioProcessorEditor::addBrowsers()
         const auto start = found ? stored : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 
         auto& browser = *(browsers[i] = std::make_unique<juce::FileBrowserComponent> (browserFlags, start, wavFilter.get(), nullptr));
+        browserSelections[i] = std::make_unique<BrowserSelection> (browser);
         browser.setName (layout::externalResponses[i].browserName);
 
         if (found)
@@ -404,16 +409,349 @@ juce::Button& QuillonAudioProcessorEditor::toggleFor (int parameterIndex) const
 }
 
 //==============================================================================
-void QuillonAudioProcessorEditor::comboBoxChanged (juce::ComboBox*)
+void QuillonAudioProcessorEditor::setParameterNotifyingHost (int index, float value)
 {
-    // The artwork follows the selection.
+    quillonProcessor.getParameters()[index]->setValueNotifyingHost (value);
+}
+
+void QuillonAudioProcessorEditor::writeEngineValue (int index, float value)
+{
+    if (auto* engineValue = quillonProcessor.getEngineValues().forParameter (index))
+        writeShared (*engineValue, value);
+}
+
+//==============================================================================
+void QuillonAudioProcessorEditor::comboBoxChanged (juce::ComboBox* selector)
+{
+    for (size_t i = 0; i < selectors.size(); ++i)
+        if (selectors[i].get() == selector)
+            selectorChanged (i);
+}
+
+void QuillonAudioProcessorEditor::selectorChanged (size_t index)
+{
+    auto& selector = *selectors[index];
+    const int channel = (int) index / layout::selectorsPerChannel + 1;
+    const int id = selector.getSelectedId();
+
+    setParameterNotifyingHost (layout::selectors[index].parameter, (float) id / 1000.0f);
+
+    juce::StringArray parts;
+    for (int part = 0; part < layout::selectorsPerChannel; ++part)
+        parts.add (selectors[(size_t) selectorIndex (channel, part)]->getText());
+
+    const auto name = parts.joinIntoString (" ");
+    auto& remembered = rememberedNames[(size_t) channel - 1];
+
+    if (name == remembered)
+        return;
+
+    remembered = name;
+
+    // An external response keeps playing; the name waits for the unload.
+    if (quillonProcessor.isExternalLoaded (channel))
+        return;
+
+    effects->loadBuiltInResponse (channel, name);
+    steppers[index]->setValue (id, juce::sendNotificationAsync);
     repaint();
 }
 
-void QuillonAudioProcessorEditor::sliderValueChanged (juce::Slider*) {}
-void QuillonAudioProcessorEditor::buttonClicked (juce::Button*) {}
+void QuillonAudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
+{
+    for (size_t i = 0; i < steppers.size(); ++i)
+        if (steppers[i].get() == slider)
+            return stepperChanged (i);
 
-void QuillonAudioProcessorEditor::selectionChanged() {}
-void QuillonAudioProcessorEditor::fileClicked (const juce::File&, const juce::MouseEvent&) {}
+    for (size_t i = 0; i < knobs.size(); ++i)
+        if (knobs[i].get() == slider)
+            return knobChanged (i);
+}
+
+void QuillonAudioProcessorEditor::stepperChanged (size_t index)
+{
+    auto& selector = *selectors[index];
+
+    // The selector's change message then loads the response, when the name is new.
+    selector.setSelectedId ((int) steppers[index]->getValue(), juce::sendNotificationAsync);
+    setParameterNotifyingHost (layout::selectors[index].parameter, (float) selector.getSelectedId() / 1000.0f);
+}
+
+void QuillonAudioProcessorEditor::knobChanged (size_t index)
+{
+    const auto& row = layout::knobs[index];
+    auto& knob = *knobs[index];
+    const auto tooltip = texts::knobTooltip (row.label, row.readout, knob.getValue());
+
+    if (row.readout == texts::Readout::pan)
+    {
+        knob.setTooltip (tooltip);
+        applyKnob (index);
+        return;
+    }
+
+    applyKnob (index);
+    knob.setTooltip (tooltip);
+}
+
+void QuillonAudioProcessorEditor::applyKnob (size_t index)
+{
+    const auto& row = layout::knobs[index];
+    const float v = (float) knobs[index]->getValue();
+
+    setParameterNotifyingHost (row.parameter, (v - (float) row.minimum) / ((float) row.maximum - (float) row.minimum));
+
+    // The processor derives the pan positions from their parameters.
+    if (row.readout != texts::Readout::pan)
+        writeEngineValue (row.parameter, v);
+}
+
+//==============================================================================
+void QuillonAudioProcessorEditor::buttonClicked (juce::Button* button)
+{
+    if (button == saveButton.get())
+        return chooseFile ("Save preset to the desired location...",
+                           juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                               | juce::FileBrowserComponent::warnAboutOverwriting,
+                           [this] (const juce::File& f) { savePreset (f); });
+
+    if (button == loadButton.get())
+        return chooseFile ("Select the preset you want to load...",
+                           juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                           [this] (const juce::File& f) { loadPreset (f); });
+
+    for (size_t i = 0; i < importButtons.size(); ++i)
+        if (button == importButtons[i].get())
+            return importOrUnload ((int) i + 1);
+
+    toggleChanged (*button);
+}
+
+void QuillonAudioProcessorEditor::toggleChanged (juce::Button& button)
+{
+    const bool on = button.getToggleState();
+    const float value = on ? 1.0f : 0.0f;
+
+    for (size_t i = 0; i < mutes.size(); ++i)
+    {
+        if (mutes[i].get() == &button)
+        {
+            setParameterNotifyingHost (layout::mutes[i].parameter, value);
+            writeEngineValue (layout::mutes[i].parameter, value);
+        }
+    }
+
+    for (size_t i = 0; i < bypasses.size(); ++i)
+    {
+        if (bypasses[i].get() == &button)
+        {
+            writeEngineValue (layout::bypasses[i].parameter, value);
+            button.setTooltip (texts::bypassTooltip (layout::bypasses[i].stage, on));
+            setParameterNotifyingHost (layout::bypasses[i].parameter, value);
+        }
+    }
+}
+
+void QuillonAudioProcessorEditor::chooseFile (const char* title, int dialogFlags, std::function<void (const juce::File&)> use)
+{
+    // The chooser outlives this call; a cancelled dialog hands back no file.
+    chooser = std::make_unique<juce::FileChooser> (title, presetFolder, presets::pattern, true);
+    chooser->launchAsync (dialogFlags, [use = std::move (use)] (const juce::FileChooser& fc)
+    {
+        if (const auto chosen = fc.getResult(); chosen != juce::File())
+            use (chosen);
+    });
+}
+
+//==============================================================================
+void QuillonAudioProcessorEditor::savePreset (const juce::File& chosen)
+{
+    const auto file = presets::withPresetExtension (chosen);
+
+    if (const auto written = presets::write (quillonProcessor.getStoredSettings(), file); written.failed())
+    {
+        const auto alert = presets::saveFailureAlert (file, written.getErrorMessage());
+        effects->showAlert (alert.title, alert.message);
+    }
+}
+
+namespace
+{
+    /** An attribute as a number; a NaN reads as absent, so no control or engine value ever holds one. */
+    float presetNumber (const juce::XmlElement& preset, int parameterIndex, float absent)
+    {
+        const auto* text = savedState::findAttribute (preset, parameter::table[(size_t) parameterIndex].name);
+        const auto value = text != nullptr ? (float) text->getDoubleValue() : absent;
+        return std::isnan (value) ? absent : value;
+    }
+}
+
+void QuillonAudioProcessorEditor::loadPreset (const juce::File& file)
+{
+    const auto preset = presets::read (file);
+
+    if (preset == nullptr)
+        return;
+
+    for (const int channel : { 1, 2 })
+    {
+        loadPresetSelectors (*preset, channel);
+        const auto first = channel == 1 ? layout::c1HighPass : layout::c2HighPass;
+        loadPresetKnobs (*preset, first, first + 7);
+
+        const auto pan = channel == 1 ? parameter::c1Pan : parameter::c2Pan;
+        setParameterNotifyingHost (pan, presetNumber (*preset, pan, 0.5f));
+    }
+
+    loadPresetKnobs (*preset, layout::masterLevel, layout::c1Pan);
+
+    for (const int index : { parameter::c1Mute, parameter::c2Mute,
+                             parameter::c1HPFBypass, parameter::c1LMFBypass, parameter::c1HMFBypass, parameter::c1LPFBypass,
+                             parameter::c2HPFBypass, parameter::c2LMFBypass, parameter::c2HMFBypass, parameter::c2LPFBypass })
+        toggleFor (index).setToggleState (presetNumber (*preset, index, 0.0f) != 0.0f, juce::sendNotification);
+
+    loadPresetExternalResponses (*preset);
+}
+
+void QuillonAudioProcessorEditor::loadPresetSelectors (const juce::XmlElement& preset, int channel)
+{
+    for (int part = 0; part < layout::selectorsPerChannel; ++part)
+    {
+        const auto index = (size_t) selectorIndex (channel, part);
+        const auto parameterIndex = layout::selectors[index].parameter;
+        auto& selector = *selectors[index];
+
+        // The change messages arrive after the load and bring the response with them.
+        selector.setSelectedId (selectionNumber (presetNumber (preset, parameterIndex, 0.0f)), juce::sendNotificationAsync);
+        setParameterNotifyingHost (parameterIndex, (float) selector.getSelectedId() / 1000.0f);
+    }
+}
+
+void QuillonAudioProcessorEditor::loadPresetKnobs (const juce::XmlElement& preset, int first, int end)
+{
+    for (int i = first; i < end; ++i)
+    {
+        const auto& row = layout::knobs[(size_t) i];
+        const float a = presetNumber (preset, row.parameter, 0.0f);
+
+        knobs[(size_t) i]->setValue ((float) row.minimum + ((float) row.maximum - (float) row.minimum) * a,
+                                     juce::sendNotificationAsync);
+        applyKnob ((size_t) i);
+    }
+}
+
+void QuillonAudioProcessorEditor::loadPresetExternalResponses (const juce::XmlElement& preset)
+{
+    const auto* flag1 = savedState::findAttribute (preset, "c1extIRLoaded");
+    const auto* flag2 = savedState::findAttribute (preset, "c2extIRLoaded");
+
+    // Without both flags the preset speaks only of built-in responses.
+    if (flag1 == nullptr || flag2 == nullptr)
+    {
+        enterBuiltInMode (1);
+        enterBuiltInMode (2);
+        return;
+    }
+
+    setParameterNotifyingHost (parameter::c1extIRLoaded, savedState::readsAsTrue (*flag1) ? 1.0f : 0.0f);
+    setParameterNotifyingHost (parameter::c2extIRLoaded, savedState::readsAsTrue (*flag2) ? 1.0f : 0.0f);
+
+    std::array<std::optional<juce::String>, 2> missing;
+
+    for (const int channel : { 1, 2 })
+    {
+        if (loadPresetExternalResponse (preset, channel))
+        {
+            const auto* path = savedState::findAttribute (preset, channel == 1 ? "c1extIR" : "c2extIR");
+            missing[(size_t) channel - 1] = path != nullptr ? *path : juce::String();
+        }
+    }
+
+    if (const auto alert = presets::missingFileAlert (missing[0], missing[1]))
+        effects->showAlert (alert->title, alert->message);
+}
+
+bool QuillonAudioProcessorEditor::loadPresetExternalResponse (const juce::XmlElement& preset, int channel)
+{
+    const auto* path = savedState::findAttribute (preset, channel == 1 ? "c1extIR" : "c2extIR");
+    const auto file = path != nullptr && juce::File::isAbsolutePath (*path) ? juce::File (*path) : juce::File();
+    const bool wanted = quillonProcessor.isExternalLoaded (channel);
+
+    if (wanted && file.existsAsFile())
+    {
+        quillonProcessor.setExternalFile (channel, file);
+        presentResponseSource (channel);
+        showStoredFile (channel);
+        effects->loadExternalResponse (channel);
+        return false;
+    }
+
+    enterBuiltInMode (channel);
+    return wanted;
+}
+
+void QuillonAudioProcessorEditor::enterBuiltInMode (int channel)
+{
+    setParameterNotifyingHost (channel == 1 ? parameter::c1extIRLoaded : parameter::c2extIRLoaded, 0.0f);
+    presentResponseSource (channel);
+
+    if (const auto& name = rememberedNames[(size_t) channel - 1]; name.isNotEmpty())
+        effects->loadBuiltInResponse (channel, name);
+}
+
+//==============================================================================
+void QuillonAudioProcessorEditor::importOrUnload (int channel)
+{
+    if (! quillonProcessor.isExternalLoaded (channel))
+    {
+        // Nothing loads until the user clicks a file.
+        setParameterNotifyingHost (channel == 1 ? parameter::c1extIRLoaded : parameter::c2extIRLoaded, 1.0f);
+        presentResponseSource (channel);
+
+        if (quillonProcessor.getExternalFile (channel).existsAsFile())
+            showStoredFile (channel);
+    }
+    else
+    {
+        enterBuiltInMode (channel);
+    }
+
+    repaint();
+}
+
+void QuillonAudioProcessorEditor::showStoredFile (int channel)
+{
+    const auto file = quillonProcessor.getExternalFile (channel);
+    auto& browser = *browsers[(size_t) channel - 1];
+
+    browser.setRoot (file.getParentDirectory());
+    browser.setFileName (file.getFileName());
+    // Listed afresh before selecting: a refresh after the selection would clear it.
+    browser.refresh();
+    browserSelections[(size_t) channel - 1]->select (file);
+    repaint();
+}
+
+void QuillonAudioProcessorEditor::pickResponseFile (int channel)
+{
+    // The highlighted row, folder or file: a folder is stored but loads nothing.
+    const auto picked = browsers[(size_t) channel - 1]->getHighlightedFile();
+    quillonProcessor.setExternalFile (channel, picked);
+
+    if (picked.existsAsFile())
+        effects->loadExternalResponse (channel);
+}
+
+void QuillonAudioProcessorEditor::selectionChanged()
+{
+    repaint();
+}
+
+void QuillonAudioProcessorEditor::fileClicked (const juce::File&, const juce::MouseEvent& event)
+{
+    auto* frame = getParentComponent() != nullptr ? getParentComponent() : static_cast<juce::Component*> (this);
+    pickResponseFile (channelAt (event.getEventRelativeTo (frame).position.x));
+}
+
 void QuillonAudioProcessorEditor::fileDoubleClicked (const juce::File&) {}
 void QuillonAudioProcessorEditor::browserRootChanged (const juce::File&) {}

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "BrowserSelection.h"
 #include "ControlLayout.h"
+#include "EditorEffects.h"
 #include "EditorSurface.h"
 #include "FilmStripKnob.h"
 
@@ -41,6 +43,19 @@ public:
     void fileDoubleClicked (const juce::File& file) override;
     void browserRootChanged (const juce::File& newRoot) override;
 
+    // The push-button workflows without their dialogs.
+    void savePreset (const juce::File& chosen);
+    void loadPreset (const juce::File& file);
+    void importOrUnload (int channel);
+    void pickResponseFile (int channel);
+
+    /** The channel of a browser click at x in the host window's content, where the editor sits at the origin. */
+    static int channelAt (float x) noexcept { return x >= 411.0f ? 2 : 1; }
+
+    const juce::String& getRememberedResponseName (int channel) const { return rememberedNames[(size_t) channel - 1]; }
+    const juce::File& getPresetFolder() const noexcept { return presetFolder; }
+    void setEffects (std::unique_ptr<quillon::EditorEffects> replacement) { effects = std::move (replacement); }
+
 private:
     using ImageButton = std::unique_ptr<juce::DrawableButton>;
 
@@ -66,6 +81,25 @@ private:
 
     quillon::ChannelArtwork artworkOf (int channel) const;
 
+    void setParameterNotifyingHost (int index, float value);
+    void writeEngineValue (int index, float value);
+
+    void selectorChanged (size_t index);
+    void stepperChanged (size_t index);
+    void knobChanged (size_t index);
+    /** Sends a knob's value to its parameter and the engine. */
+    void applyKnob (size_t index);
+    void toggleChanged (juce::Button& button);
+
+    void chooseFile (const char* title, int dialogFlags, std::function<void (const juce::File&)> use);
+    void loadPresetSelectors (const juce::XmlElement& preset, int channel);
+    void loadPresetKnobs (const juce::XmlElement& preset, int first, int end);
+    void loadPresetExternalResponses (const juce::XmlElement& preset);
+    /** Plays the stored file when the flag is set and the file is there; otherwise built-in mode. True if it was missing. */
+    bool loadPresetExternalResponse (const juce::XmlElement& preset, int channel);
+    void enterBuiltInMode (int channel);
+    void showStoredFile (int channel);
+
     QuillonAudioProcessor& quillonProcessor;
 
     // Children, each owned through its own pointer; indices follow the tables of ControlLayout.h.
@@ -79,10 +113,16 @@ private:
     std::array<std::unique_ptr<juce::TextButton>, 2> importButtons;
     int browserFlags = 0;
     std::array<std::unique_ptr<juce::FileBrowserComponent>, 2> browsers;
+    std::array<std::unique_ptr<BrowserSelection>, 2> browserSelections;
     std::unique_ptr<juce::WildcardFileFilter> wavFilter;
     const juce::Colour muteOnBackground { 0xaabbbbff };
     const juce::Colour bypassBackground { 0x00000000 };
     juce::TooltipWindow tooltipWindow;
+
+    std::unique_ptr<quillon::EditorEffects> effects;
+    /** What each channel's selectors spelled at their last change, loaded or not. */
+    std::array<juce::String, 2> rememberedNames;
+    std::unique_ptr<juce::FileChooser> chooser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillonAudioProcessorEditor)
 };

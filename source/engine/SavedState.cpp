@@ -31,20 +31,21 @@ namespace
         return file.isDirectory() ? juce::String() : file.getFullPathName();
     }
 
-    const juce::String* findAttribute (const juce::XmlElement& e, const char* name)
-    {
-        for (int i = 0; i < e.getNumAttributes(); ++i)
-            if (e.getAttributeName (i).equalsIgnoreCase (name))
-                return &e.getAttributeValue (i);
+}
 
-        return nullptr;
-    }
+const juce::String* findAttribute (const juce::XmlElement& e, const char* name)
+{
+    for (int i = 0; i < e.getNumAttributes(); ++i)
+        if (e.getAttributeName (i).equalsIgnoreCase (name))
+            return &e.getAttributeValue (i);
 
-    bool readsAsTrue (const juce::String& text)
-    {
-        const auto first = text.trimStart()[0];
-        return first == '1' || first == 't' || first == 'T' || first == 'y' || first == 'Y';
-    }
+    return nullptr;
+}
+
+bool readsAsTrue (const juce::String& text)
+{
+    const auto first = text.trimStart()[0];
+    return first == '1' || first == 't' || first == 'T' || first == 'y' || first == 'Y';
 }
 
 juce::String formatNumber (double value)

@@ -36,6 +36,12 @@ namespace savedState
     /** The element of a state block, or nullptr for anything that is not one. */
     std::unique_ptr<juce::XmlElement> readBlock (const void* data, int size);
 
+    /** The value of an attribute named without regard to letter case, or nullptr. */
+    const juce::String* findAttribute (const juce::XmlElement& element, const char* name);
+
+    /** A flag's text: true when it starts with 1, T or Y (either case) after leading spaces. */
+    bool readsAsTrue (const juce::String& text);
+
     /** A number as "%.9g" would print it, whatever the locale. */
     juce::String formatNumber (double value);
 }

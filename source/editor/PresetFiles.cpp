@@ -1,0 +1,63 @@
+#include "PresetFiles.h"
+
+namespace quillon::presets
+{
+
+juce::File withPresetExtension (const juce::File& chosen)
+{
+    return chosen.withFileExtension (extension);
+}
+
+juce::Result write (StoredSettings settings, const juce::File& file)
+{
+    for (auto& external : settings.externalFiles)
+        if (! external.existsAsFile())
+            external = juce::File();
+
+    if (const auto created = file.create(); created.failed())
+        return created;
+
+    juce::FileOutputStream out (file);
+
+    if (out.failedToOpen())
+        return out.getStatus();
+
+    out.setPosition (0);
+    out.truncate();
+    savedState::toXml (settings, false)->writeTo (out);
+    out.flush();
+
+    return out.getStatus();
+}
+
+std::unique_ptr<juce::XmlElement> read (const juce::File& file)
+{
+    auto root = juce::XmlDocument::parse (file);
+
+    if (root == nullptr || ! root->getTagName().equalsIgnoreCase (savedState::tag))
+        return nullptr;
+
+    return root;
+}
+
+std::optional<Alert> missingFileAlert (const std::optional<juce::String>& missingPath1,
+                                       const std::optional<juce::String>& missingPath2)
+{
+    const auto message1 = missingPath1 ? "The file " + *missingPath1 + " cannot be found for Channel 1.\r\r" : juce::String();
+    const auto message2 = missingPath2 ? "The file " + *missingPath2 + " cannot be found for Channel 2." : juce::String();
+
+    if (missingPath1 && missingPath2)
+        return Alert { "Invalid IR Paths", message1 + message2 };
+
+    if (missingPath1 || missingPath2)
+        return Alert { "Invalid IR Path", message1 + message2 };
+
+    return std::nullopt;
+}
+
+Alert saveFailureAlert (const juce::File& file, const juce::String& reason)
+{
+    return { "Preset Not Saved", "The preset " + file.getFullPathName() + " could not be saved: " + reason };
+}
+
+} // namespace quillon::presets

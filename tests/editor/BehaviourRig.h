@@ -1,0 +1,83 @@
+#pragma once
+
+#include "EditorRig.h"
+#include "FilmStripKnob.h"
+#include "PresetFiles.h"
+
+#include <vector>
+
+namespace quillon::test
+{
+
+/** Stands in for the response loads and alerts, and keeps what was asked of it. */
+struct RecordingEffects final : EditorEffects
+{
+    struct Load
+    {
+        int channel;
+        juce::String name;  // empty for an external response
+    };
+
+    void loadBuiltInResponse (int channel, const juce::String& name) override { loads.push_back ({ channel, name }); }
+    void loadExternalResponse (int channel) override { loads.push_back ({ channel, {} }); }
+    void showAlert (const juce::String& title, const juce::String& message) override { alerts.push_back ({ title, message }); }
+
+    std::vector<Load> loads;
+    std::vector<presets::Alert> alerts;
+};
+
+/** Every parameter change that reaches the host. */
+struct HostLog final : juce::AudioProcessorListener
+{
+    struct Change
+    {
+        int index;
+        float value;
+    };
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { changes.push_back ({ index, value }); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    std::vector<Change> changes;
+};
+
+/** An open editor after its first refreshes, with recorded effects and host messages. */
+struct BehaviourRig : EditorRig
+{
+    BehaviourRig()
+    {
+        open();
+        auto recorder = std::make_unique<RecordingEffects>();
+        effects = recorder.get();
+        editor->setEffects (std::move (recorder));
+        processor.addListener (&host);
+        settle();
+    }
+
+    ~BehaviourRig() { processor.removeListener (&host); }
+
+    /** Lets every pending notification and a few refreshes run, then forgets what they did. */
+    void settle()
+    {
+        runMessageLoop (200);
+        forget();
+    }
+
+    void forget()
+    {
+        effects->loads.clear();
+        effects->alerts.clear();
+        host.changes.clear();
+    }
+
+    FilmStripKnob& knob (const juce::String& name) { return child<FilmStripKnob> (name + " FilmStripKnob"); }
+
+    /** What the host sees of a parameter, as a host would write it. */
+    float parameter (int index) const { return processor.getParameterValue (index); }
+    void hostSets (int index, float value) { processor.getParameters()[index]->setValue (value); }
+
+    RecordingEffects* effects = nullptr;
+    HostLog host;
+};
+
+} // namespace quillon::test

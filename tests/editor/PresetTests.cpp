@@ -1,0 +1,427 @@
+// Saving and loading presets, switching a channel to an external response and
+// back, and picking a response file in a browser.
+#include "BehaviourRig.h"
+
+#include <random>
+
+using namespace quillon;
+using namespace quillon::test;
+
+namespace
+{
+    /** A fresh folder that goes away with the test. */
+    struct Scratch
+    {
+        Scratch() { folder.deleteRecursively(); folder.createDirectory(); }
+        ~Scratch() { folder.deleteRecursively(); }
+
+        juce::File write (const juce::String& name, const juce::String& text) const
+        {
+            auto f = folder.getChildFile (name);
+            f.replaceWithText (text);
+            return f;
+        }
+
+        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                .getChildFile ("quillon-presets-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+    };
+
+    juce::String presetText (const juce::String& attributes)
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QUILLONSETTINGS " + attributes + "/>\n";
+    }
+
+    std::array<float, parameter::count> allParameters (const QuillonAudioProcessor& p)
+    {
+        std::array<float, parameter::count> values {};
+        for (int i = 0; i < parameter::count; ++i)
+            values[(size_t) i] = p.getParameterValue (i);
+        return values;
+    }
+
+    bool browserShown (EditorRig& rig, int channel)
+    {
+        return rig.child<juce::FileBrowserComponent> ("C" + juce::String (channel) + "FileBrowser").isVisible();
+    }
+
+    juce::FileBrowserComponent& browser (EditorRig& rig, int channel)
+    {
+        return rig.child<juce::FileBrowserComponent> ("C" + juce::String (channel) + "FileBrowser");
+    }
+
+    /** Shows a folder in a channel's browser and highlights one of its entries, as a click would. */
+    void highlight (EditorRig& rig, int channel, const juce::File& entry)
+    {
+        auto& b = browser (rig, channel);
+        b.setRoot (entry.getParentDirectory());
+        runMessageLoopUntil ([&] { b.getDisplayComponent()->setSelectedFile (entry); return b.getHighlightedFile() == entry; }, 3000);
+    }
+}
+
+//==============================================================================
+TEST (PresetSave, ExtensionBecomesQlx)
+{
+    struct Case { const char* chosen; const char* written; };
+    const Case cases[] { { "mine.txt", "mine.qlx" }, { "plain", "plain.qlx" }, { "two.dots.x", "two.dots.qlx" }, { "kept.qlx", "kept.qlx" } };
+
+    Scratch scratch;
+    BehaviourRig rig;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.chosen);
+        rig.editor->savePreset (scratch.folder.getChildFile (c.chosen));
+        EXPECT_TRUE (scratch.folder.getChildFile (c.written).existsAsFile());
+
+        if (juce::String (c.chosen) != c.written)
+        {
+            EXPECT_FALSE (scratch.folder.getChildFile (c.chosen).exists());
+        }
+    }
+
+    EXPECT_TRUE (rig.effects->alerts.empty());
+}
+
+TEST (PresetSave, DocumentHasDeclarationNoSampleRateAndFirstCabinetRoundTrips)
+{
+    Scratch scratch;
+    BehaviourRig rig;
+    auto& cabinet = rig.child<juce::ComboBox> ("C1Cabinet");
+    cabinet.setSelectedId (10, juce::sendNotificationSync);
+    rig.settle();
+
+    const auto file = scratch.folder.getChildFile ("first.qlx");
+    rig.editor->savePreset (file);
+
+    const auto text = file.loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    EXPECT_FALSE (text.contains ("<!DOCTYPE"));
+    EXPECT_FALSE (text.contains ("sampleRate"));
+    EXPECT_TRUE (text.contains ("c1Cabinet=\"0.00999999978\""));
+    EXPECT_TRUE (text.contains ("c1extIR=\"\""));
+
+    cabinet.setSelectedId (50, juce::sendNotificationSync);
+    rig.settle();
+    rig.editor->loadPreset (file);
+    runMessageLoop (150);
+
+    EXPECT_EQ (cabinet.getSelectedId(), 10);
+    EXPECT_EQ (rig.parameter (parameter::c1Cabinet), selectionValue (0));
+    ASSERT_FALSE (rig.effects->loads.empty());
+    EXPECT_TRUE (rig.effects->loads.back().name.startsWith (cabinet.getText() + " "));
+}
+
+TEST (PresetSave, FileThatCannotBeWrittenIsReported)
+{
+    Scratch scratch;
+    BehaviourRig rig;
+    const auto fileAsFolder = scratch.write ("blocker", "a file where a folder should be").getChildFile ("inside.qlx");
+    const auto folderAsFile = scratch.folder.getChildFile ("folder.qlx");
+    folderAsFile.createDirectory();
+
+    for (const auto& target : { fileAsFolder, folderAsFile })
+    {
+        SCOPED_TRACE (target.getFullPathName());
+        rig.forget();
+
+        rig.editor->savePreset (target);
+
+        ASSERT_EQ (rig.effects->alerts.size(), 1u);
+        EXPECT_EQ (rig.effects->alerts[0].title, "Preset Not Saved");
+        EXPECT_TRUE (rig.effects->alerts[0].message.startsWith ("The preset " + target.getFullPathName() + " could not be saved: "));
+        EXPECT_GT (rig.effects->alerts[0].message.length(), ("The preset " + target.getFullPathName() + " could not be saved: ").length());
+    }
+}
+
+//==============================================================================
+TEST (PresetLoad, UnreadableOrForeignFilesChangeNothing)
+{
+    Scratch scratch;
+    BehaviourRig rig;
+    rig.knob ("C1HPF").setValue (55.0, juce::sendNotificationSync);
+    rig.settle();
+    const auto before = allParameters (rig.processor);
+
+    for (const auto& f : { scratch.write ("text.qlx", "not xml at all"),
+                           scratch.write ("other.qlx", "<?xml version=\"1.0\"?><OTHERSETTINGS c1HPF=\"1\" c1Cabinet=\"0.05\"/>"),
+                           scratch.write ("empty.qlx", ""),
+                           scratch.folder.getChildFile ("absent.qlx") })
+    {
+        SCOPED_TRACE (f.getFileName());
+        rig.editor->loadPreset (f);
+        runMessageLoop (120);
+
+        EXPECT_EQ (allParameters (rig.processor), before);
+        EXPECT_TRUE (rig.effects->alerts.empty());
+        EXPECT_TRUE (rig.effects->loads.empty());
+        EXPECT_TRUE (rig.host.changes.empty());
+    }
+}
+
+TEST (PresetLoad, RootAndAttributeNamesIgnoreLetterCase)
+{
+    Scratch scratch;
+    BehaviourRig rig;
+    rig.editor->loadPreset (scratch.write ("case.qlx", "<quillonSettings C1HPF=\"0.5\" c1cabinet=\"0.03\"/>"));
+    runMessageLoop (120);
+
+    EXPECT_EQ (rig.knob ("C1HPF").getValue(), 70.0);
+    EXPECT_EQ (rig.child<juce::ComboBox> ("C1Cabinet").getSelectedId(), 30);
+}
+
+TEST (PresetLoad, AbsentAttributesGiveMinimaCentredPansAndBuiltInModes)
+{
+    Scratch scratch;
+    BehaviourRig rig;
+    rig.hostSets (parameter::c1Pan, 0.9f);
+    rig.hostSets (parameter::c2Pan, 0.1f);
+    rig.child<juce::DrawableButton> ("C1Mute").setToggleState (true, juce::sendNotification);
+    rig.editor->importOrUnload (2);
+    rig.settle();
+
+    rig.editor->loadPreset (scratch.write ("bare.qlx", presetText ("c2Pan=\"0.25\"")));
+
+    EXPECT_EQ (rig.parameter (parameter::c1Pan), 0.5f);
+    EXPECT_EQ (rig.parameter (parameter::c2Pan), 0.25f);
+    EXPECT_EQ (rig.parameter (parameter::c1HPF), 0.0f);
+    EXPECT_EQ (rig.processor.getEngineValues().c1.highPassHz, 20.0f);
+    EXPECT_EQ (rig.parameter (parameter::c1LPF), 0.0f);
+    EXPECT_EQ (rig.parameter (parameter::c1Mute), 0.0f);
+    EXPECT_EQ (rig.parameter (parameter::c1Cabinet), 0.0f);
+    EXPECT_FALSE (rig.processor.isExternalLoaded (2));
+    EXPECT_FALSE (browserShown (rig, 2));
+    EXPECT_TRUE (rig.effects->alerts.empty());
+
+    runMessageLoop (150);
+    EXPECT_EQ (rig.knob ("C1Pan").getTooltip(), "Channel 1 Pan: Center");
+}
+
+TEST (PresetLoad, TogglesFollowWithTheirTooltips)
+{
+    Scratch scratch;
+    BehaviourRig rig;
+    rig.editor->loadPreset (scratch.write ("toggles.qlx", presetText ("c2Mute=\"1\" c1LMFBypass=\"0.4\" c2HPFBypass=\"0\"")));
+
+    EXPECT_EQ (rig.parameter (parameter::c2Mute), 1.0f);
+    EXPECT_EQ (rig.processor.getEngineValues().c2.mute, 1.0f);
+    EXPECT_EQ (rig.parameter (parameter::c1LMFBypass), 1.0f);
+    EXPECT_EQ (rig.child<juce::DrawableButton> ("C1LMFBypass").getTooltip(), "Low Mid EQ Bypassed");
+    EXPECT_EQ (rig.child<juce::DrawableButton> ("C2HPFBypass").getTooltip(), "High Pass Filter Enabled");
+}
+
+TEST (PresetLoad, MissingExternalFilesAlertAndFallBackToBuiltIn)
+{
+    struct Case
+    {
+        bool missing1, missing2;
+        const char* title;
+        const char* message;
+    };
+
+    const Case cases[] {
+        { true,  false, "Invalid IR Path",  "The file /nowhere/one.wav cannot be found for Channel 1.\r\r" },
+        { false, true,  "Invalid IR Path",  "The file /nowhere/two.wav cannot be found for Channel 2." },
+        { true,  true,  "Invalid IR Paths", "The file /nowhere/one.wav cannot be found for Channel 1.\r\r"
+                                            "The file /nowhere/two.wav cannot be found for Channel 2." },
+    };
+
+    Scratch scratch;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.message);
+        BehaviourRig rig;
+        const auto remembered1 = rig.editor->getRememberedResponseName (1);
+
+        rig.editor->loadPreset (scratch.write ("missing.qlx", presetText (
+            juce::String ("c1Cabinet=\"0.02\" c1extIR=\"/nowhere/one.wav\" c2extIR=\"/nowhere/two.wav\"")
+            + " c1extIRLoaded=\"" + (c.missing1 ? "1" : "0") + "\" c2extIRLoaded=\"" + (c.missing2 ? "yes" : "no") + "\"")));
+
+        ASSERT_EQ (rig.effects->alerts.size(), 1u);
+        EXPECT_EQ (rig.effects->alerts[0].title, c.title);
+        EXPECT_EQ (rig.effects->alerts[0].message, c.message);
+
+        for (const int channel : { 1, 2 })
+        {
+            EXPECT_FALSE (rig.processor.isExternalLoaded (channel));
+            EXPECT_FALSE (browserShown (rig, channel));
+        }
+
+        // Straight after the load the old name plays; the selection's own follows with its change messages.
+        ASSERT_GE (rig.effects->loads.size(), 2u);
+        EXPECT_EQ (rig.effects->loads[0].channel, 1);
+        EXPECT_EQ (rig.effects->loads[0].name, remembered1);
+
+        runMessageLoop (150);
+        EXPECT_TRUE (rig.effects->loads.back().name.startsWith (rig.child<juce::ComboBox> ("C1Cabinet").getText() + " ")
+                     || rig.effects->loads.back().channel == 2);
+        EXPECT_EQ (rig.editor->getRememberedResponseName (1).upToFirstOccurrenceOf (" ", false, false),
+                   rig.child<juce::ComboBox> ("C1Cabinet").getText().upToFirstOccurrenceOf (" ", false, false));
+    }
+}
+
+TEST (PresetLoad, OneFlagAloneLeavesBothChannelsBuiltIn)
+{
+    Scratch scratch;
+    const auto response = scratch.write ("present.wav", "RIFF");
+    BehaviourRig rig;
+    rig.editor->importOrUnload (2);
+
+    rig.editor->loadPreset (scratch.write ("oneflag.qlx", presetText ("c1extIRLoaded=\"1\" c1extIR=\"" + response.getFullPathName() + "\"")));
+
+    for (const int channel : { 1, 2 })
+    {
+        EXPECT_FALSE (rig.processor.isExternalLoaded (channel));
+        EXPECT_FALSE (browserShown (rig, channel));
+    }
+
+    EXPECT_TRUE (rig.effects->alerts.empty());
+}
+
+TEST (PresetLoad, PresentExternalFileIsShownAndPlayed)
+{
+    Scratch scratch;
+    const auto response = scratch.write ("present.wav", "RIFF");
+    BehaviourRig rig;
+
+    rig.editor->loadPreset (scratch.write ("external.qlx", presetText (
+        "c2extIR=\"" + response.getFullPathName() + "\" c1extIRLoaded=\"0\" c2extIRLoaded=\"1\"")));
+
+    EXPECT_TRUE (rig.processor.isExternalLoaded (2));
+    EXPECT_TRUE (browserShown (rig, 2));
+    EXPECT_EQ (rig.processor.getExternalFile (2), response);
+    EXPECT_EQ (rig.child<juce::TextButton> ("C2ImportIR").getButtonText(), "Unload IR...");
+    ASSERT_FALSE (rig.effects->loads.empty());
+    EXPECT_EQ (rig.effects->loads.back().channel, 2);
+    EXPECT_TRUE (rig.effects->loads.back().name.isEmpty());
+    EXPECT_TRUE (rig.effects->alerts.empty());
+
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return browser (rig, 2).getHighlightedFile() == response; }, 3000));
+}
+
+//==============================================================================
+TEST (ResponseImport, ImportUnloadAndImportAgainShowsThePreviousFile)
+{
+    Scratch scratch;
+    const auto response = scratch.write ("cabinet.wav", "RIFF");
+    BehaviourRig rig;
+
+    rig.editor->importOrUnload (1);
+    EXPECT_TRUE (rig.processor.isExternalLoaded (1));
+    EXPECT_TRUE (browserShown (rig, 1));
+    EXPECT_EQ (rig.child<juce::TextButton> ("C1ImportIR").getButtonText(), "Unload IR...");
+    EXPECT_EQ (rig.child<juce::TextButton> ("C1ImportIR").getTooltip(), "Unload the external IR from Channel 1");
+    EXPECT_TRUE (rig.effects->loads.empty()) << "nothing loads before a file is clicked";
+    ASSERT_FALSE (rig.host.changes.empty());
+    EXPECT_EQ (rig.host.changes.back().index, (int) parameter::c1extIRLoaded);
+    EXPECT_EQ (rig.host.changes.back().value, 1.0f);
+
+    highlight (rig, 1, response);
+    rig.editor->pickResponseFile (1);
+    EXPECT_EQ (rig.processor.getExternalFile (1), response);
+    ASSERT_EQ (rig.effects->loads.size(), 1u);
+    EXPECT_EQ (rig.effects->loads[0].channel, 1);
+    rig.forget();
+
+    rig.editor->importOrUnload (1);
+    EXPECT_FALSE (rig.processor.isExternalLoaded (1));
+    EXPECT_FALSE (browserShown (rig, 1));
+    EXPECT_EQ (rig.child<juce::TextButton> ("C1ImportIR").getButtonText(), "Import IR...");
+    ASSERT_EQ (rig.effects->loads.size(), 1u);
+    EXPECT_EQ (rig.effects->loads[0].name, rig.editor->getRememberedResponseName (1));
+    EXPECT_EQ (rig.processor.getExternalFile (1), response) << "the file is kept";
+    rig.forget();
+
+    browser (rig, 1).setRoot (juce::File::getSpecialLocation (juce::File::userHomeDirectory));
+    rig.editor->importOrUnload (1);
+    EXPECT_EQ (browser (rig, 1).getRoot(), scratch.folder);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return browser (rig, 1).getHighlightedFile() == response; }, 3000));
+    EXPECT_TRUE (rig.effects->loads.empty());
+}
+
+TEST (ResponseImport, FolderClickStoresTheFolderAndLoadsNothing)
+{
+    Scratch scratch;
+    const auto folder = scratch.folder.getChildFile ("more");
+    folder.createDirectory();
+    scratch.write ("cabinet.wav", "RIFF");
+    BehaviourRig rig;
+    rig.editor->importOrUnload (2);
+
+    highlight (rig, 2, folder);
+    rig.editor->pickResponseFile (2);
+
+    EXPECT_EQ (rig.processor.getExternalFile (2), folder);
+    EXPECT_TRUE (rig.effects->loads.empty());
+
+    const auto saved = scratch.folder.getChildFile ("after.qlx");
+    rig.editor->savePreset (saved);
+    EXPECT_TRUE (saved.loadFileAsString().contains ("c2extIR=\"\""));
+}
+
+TEST (ResponseImport, ClickPositionDecidesTheChannel)
+{
+    struct Case { float x; int channel; };
+    for (const auto& c : { Case { 0.0f, 1 }, Case { 398.0f, 1 }, Case { 410.99f, 1 }, Case { 411.0f, 2 }, Case { 798.0f, 2 } })
+        EXPECT_EQ (QuillonAudioProcessorEditor::channelAt (c.x), c.channel) << c.x;
+}
+
+//==============================================================================
+TEST (PresetFuzz, GeneratedPresetsNeverCrash)
+{
+    Scratch scratch;
+    const auto present = scratch.write ("present.wav", "RIFF");
+    BehaviourRig rig;
+    std::mt19937 random (20261213);
+
+    const juce::StringArray numbers { "0", "0.5", "1", "-1", "1e38", "-1e38", "1e999", "-1e999", "nan", "inf", "-inf",
+                                      "abc", "", " 7", "0x10", "1,5", "3.4028236e38", "2147483.648", "-2147483.649",
+                                      "0.00999999978", juce::String::repeatedString ("9", 400) };
+    const juce::StringArray paths { "", "/", "relative/file.wav", "~/x.wav", "/nowhere/gone.wav", present.getFullPathName(),
+                                    scratch.folder.getFullPathName(), "\\\\server\\share\\a.wav", "/tmp/" + juce::String::repeatedString ("a", 300),
+                                    "C:\\responses\\a.wav", "/dev/null", "&amp;&lt;" };
+    const juce::StringArray flags { "1", "0", "true", "yes", " Y", "no", "", "2", "-1" };
+    const juce::StringArray roots { "QUILLONSETTINGS", "quillonsettings", "QuillonSettings", "OTHER" };
+
+    auto escape = [] (const juce::String& t) { return t.replace ("&", "&amp;").replace ("<", "&lt;").replace ("\"", "&quot;"); };
+    auto pick = [&] (const juce::StringArray& from) { return from[(int) (random() % (unsigned) from.size())]; };
+    const auto file = scratch.folder.getChildFile ("fuzz.qlx");
+
+    for (int round = 0; round < 3000; ++round)
+    {
+        juce::String attributes;
+
+        for (int i = 0; i < parameter::count; ++i)
+            if (random() % 3 != 0)
+                attributes << parameter::table[(size_t) i].name << "=\"" << escape (pick (numbers)) << "\" ";
+
+        for (const auto* name : { "c1extIR", "c2extIR" })
+            if (random() % 2 == 0)
+                attributes << name << "=\"" << escape (pick (paths)) << "\" ";
+
+        for (const auto* name : { "c1extIRLoaded", "c2extIRLoaded" })
+            if (random() % 4 != 0)
+                attributes << name << "=\"" << pick (flags) << "\" ";
+
+        auto text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + pick (roots) + " " + attributes + "/>";
+
+        // Some documents are cut short or have a byte overwritten.
+        if (random() % 5 == 0)
+            text = text.substring (0, (int) (random() % (unsigned) text.length()));
+        else if (random() % 5 == 0 && text.isNotEmpty())
+            text = text.replaceSection ((int) (random() % (unsigned) text.length()), 1, juce::String::charToString ((juce::juce_wchar) (random() % 128 + 1)));
+
+        file.replaceWithText (text);
+        rig.editor->loadPreset (file);
+
+        for (int i = 0; i < parameter::count; ++i)
+            ASSERT_FALSE (std::isnan (rig.processor.getParameterValue (i))) << "round " << round << ": " << text;
+
+        if (round % 100 == 0)
+            runMessageLoop (5);
+
+        rig.forget();
+    }
+
+    runMessageLoop (100);
+}
