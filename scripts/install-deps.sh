@@ -10,7 +10,7 @@ packages=(
     zlib1g-dev libpng-dev libjpeg-dev libflac-dev
     libfftw3-dev
     libgtest-dev libgmock-dev libbenchmark-dev libzita-convolver-dev
-    liblilv-dev lv2-dev xvfb xauth
+    liblilv-dev lv2-dev xvfb xauth xdotool
     python3 python3-numpy
 )
 
