@@ -1,3 +1,4 @@
+#include "UniformNoise.h"
 #include "BenchResults.h"
 #include "PartitionedConvolver.h"
 #include "RealFft.h"
@@ -22,15 +23,7 @@ namespace
     const int32_t blockSizes[] { 16, 32, 64, 100, 128, 256, 512, 1024, 2048 };
     constexpr int32_t zitaSmallestBlock = 64; // its smallest partition
 
-    std::vector<float> noise (std::size_t n, uint32_t seed)
-    {
-        std::mt19937 rng (seed);
-        std::uniform_real_distribution<float> u (-1.0f, 1.0f);
-        std::vector<float> v (n);
-        for (auto& s : v)
-            s = u (rng);
-        return v;
-    }
+    std::vector<float> noise (std::size_t n, uint32_t seed) { return uniformNoise (n, seed); }
 
     /** Decaying noise, shaped roughly like a cabinet's response. */
     std::vector<float> response (int32_t taps)

@@ -1,3 +1,4 @@
+#include "UniformNoise.h"
 #include "Convolution.h"
 #include "PartitionLayout.h"
 #include "PartitionedConvolver.h"
@@ -20,15 +21,7 @@ using namespace qordsp::test;
 
 namespace
 {
-    std::vector<float> noise (std::size_t n, uint32_t seed)
-    {
-        std::mt19937 rng (seed);
-        std::uniform_real_distribution<float> u (-1.0f, 1.0f);
-        std::vector<float> v (n);
-        for (auto& s : v)
-            s = u (rng);
-        return v;
-    }
+    std::vector<float> noise (std::size_t n, uint32_t seed) { return uniformNoise (n, seed); }
 
     /** y[t] = Σ h[k] x[t − k] in double precision, the plain definition. */
     std::vector<double> directConvolution (const std::vector<float>& h, const std::vector<float>& x)

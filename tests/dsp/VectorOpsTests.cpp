@@ -1,3 +1,4 @@
+#include "UniformNoise.h"
 #include "FastMath.h"
 #include "RealFft.h"
 #include "VectorOps.h"
@@ -26,15 +27,7 @@ namespace
         return std::fabs ((double) actual - exact) / ulp;
     }
 
-    std::vector<float> noise (std::size_t n, uint32_t seed)
-    {
-        std::mt19937 rng (seed);
-        std::uniform_real_distribution<float> u (-2.0f, 2.0f);
-        std::vector<float> v (n);
-        for (auto& s : v)
-            s = u (rng);
-        return v;
-    }
+    std::vector<float> noise (std::size_t n, uint32_t seed) { return uniformNoise (n, seed, 2.0f); }
 
     // Lengths around the vector widths, so that every loop's remainder runs too.
     const int32_t lengths[] { 0, 1, 3, 4, 5, 8, 17, 64, 67 };
