@@ -56,8 +56,10 @@ qordsp::Buffer IRLoader::loadFromFile (const juce::File& file, double engineRate
 
     std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
 
-    // A rate of zero would divide by zero below; a file without channels has nothing to read.
-    if (reader == nullptr || reader->numChannels == 0 || ! (reader->sampleRate > 0.0))
+    // A rate of zero would divide by zero below. A file without samples or channels
+    // has nothing to read, and the reader mishandles absurd channel counts.
+    if (reader == nullptr || ! (reader->sampleRate > 0.0) || reader->lengthInSamples <= 0
+        || reader->numChannels == 0 || reader->numChannels > maxChannels)
         return {};
 
     const double n = engineRate > builtInRate ? std::trunc (engineRate / builtInRate) * 1024.0 : 1024.0;

@@ -28,6 +28,9 @@ public:
         192 kHz. Longer requests come only from absurd rates in a file or a state. */
     static constexpr int maxResponseSamples = 1 << 20;
 
+    /** More channels than any real recording has; a header claiming more is damaged. */
+    static constexpr unsigned maxChannels = 64;
+
 private:
     static bool isStandardRate (double rate) noexcept;
 

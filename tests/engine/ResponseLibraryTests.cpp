@@ -149,7 +149,9 @@ TEST (IRLoader, UnreadableFilesLeaveTheCurrentResponseAlone)
         auto* bytes = static_cast<char*> (b.getData());
         return bytes + (std::search (bytes, bytes + b.getSize(), id, id + 4) - bytes);
     };
+    juce::MemoryBlock manyChannels = zeroRate;
     std::memset (chunk (zeroRate, "fmt ") + 12, 0, 4);
+    std::memset (chunk (manyChannels, "fmt ") + 10, 0xff, 2); // 65535 channels: found by fuzzing
     std::memset (chunk (hugeSize, "data") + 4, 0x7f, 4);
     juce::MemoryBlock truncated (hugeSize.getData(), 30); // cut inside the header
 
@@ -157,6 +159,7 @@ TEST (IRLoader, UnreadableFilesLeaveTheCurrentResponseAlone)
                               bytesFile ("empty.wav", {}),
                               bytesFile ("zero-rate.wav", zeroRate),
                               bytesFile ("truncated.wav", truncated),
+                              bytesFile ("many-channels.wav", manyChannels),
                               temp.folder.getChildFile ("missing.wav"),
                               temp.folder })
     {
