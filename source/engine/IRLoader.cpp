@@ -1,6 +1,7 @@
 #include "IRLoader.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace quillon
 {
@@ -20,6 +21,49 @@ namespace
     bool fitsAsResponse (double samples) noexcept
     {
         return samples >= 1.0 && samples <= (double) IRLoader::maxResponseSamples;
+    }
+
+    /** Walks a WAV file's chunks and checks the counts the WAV reader trusts before
+        it allocates: every chunk but the sample data must fit in the file (data may
+        be cut short, which reads as what is there), and the cue-point and loop tables
+        must fit in their chunks. */
+    bool chunksAreConsistent (juce::InputStream& in)
+    {
+        const auto total = in.getTotalLength();
+        char riff[4], wave[4];
+
+        if (in.read (riff, 4) != 4 || std::memcmp (riff, "RIFF", 4) != 0 || in.readInt() < 0
+            || in.read (wave, 4) != 4 || std::memcmp (wave, "WAVE", 4) != 0)
+            return false;
+
+        for (auto position = (juce::int64) 12; position + 8 <= total;)
+        {
+            char id[4];
+            in.setPosition (position);
+            in.read (id, 4);
+            const auto size = (juce::int64) (juce::uint32) in.readInt();
+            const auto body = position + 8;
+            const auto isData = std::memcmp (id, "data", 4) == 0;
+
+            if (! isData && body + size > total)
+                return false;
+
+            auto tableFits = [&] (juce::int64 countOffset, juce::int64 headerSize)
+            {
+                in.setPosition (body + countOffset);
+                return headerSize + (juce::int64) (juce::uint32) in.readInt() * 24 <= size;
+            };
+
+            if (std::memcmp (id, "cue ", 4) == 0 && ! tableFits (0, 4))
+                return false;
+
+            if (std::memcmp (id, "smpl", 4) == 0 && ! tableFits (28, 36))
+                return false;
+
+            position = body + size + (size & 1);
+        }
+
+        return true;
     }
 }
 
@@ -54,7 +98,12 @@ qordsp::Buffer IRLoader::loadFromFile (const juce::File& file, double engineRate
     if (! file.existsAsFile())
         return {};
 
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+    auto stream = file.createInputStream();
+
+    if (stream == nullptr || ! chunksAreConsistent (*stream) || ! stream->setPosition (0))
+        return {};
+
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (stream.release(), true));
 
     // A rate of zero would divide by zero below. A file without samples or channels
     // has nothing to read, and the reader mishandles absurd channel counts.

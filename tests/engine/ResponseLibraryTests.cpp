@@ -155,11 +155,18 @@ TEST (IRLoader, UnreadableFilesLeaveTheCurrentResponseAlone)
     std::memset (chunk (hugeSize, "data") + 4, 0x7f, 4);
     juce::MemoryBlock truncated (hugeSize.getData(), 30); // cut inside the header
 
+    // A cue table claiming far more points than its chunk holds: the reader would allocate them all.
+    juce::MemoryBlock hugeCueTable = zeroRate;
+    std::memset (chunk (hugeCueTable, "fmt ") + 12, 0x44, 1); // a sane rate again
+    const uint32_t cue[] = { 0x20657563 /* "cue " */, 4, 0x0fffffff };
+    hugeCueTable.append (cue, sizeof (cue));
+
     for (const auto& file : { bytesFile ("text.wav", juce::MemoryBlock ("not a wav file", 14)),
                               bytesFile ("empty.wav", {}),
                               bytesFile ("zero-rate.wav", zeroRate),
                               bytesFile ("truncated.wav", truncated),
                               bytesFile ("many-channels.wav", manyChannels),
+                              bytesFile ("huge-cue-table.wav", hugeCueTable),
                               temp.folder.getChildFile ("missing.wav"),
                               temp.folder })
     {
