@@ -283,18 +283,18 @@ def knob_strip(w, h, style="eq", frames=FRAMES):
 # Equaliser panel
 
 
-def knob_centre_in_panel(spec):
-    x, y, w, h = spec["bounds"]
+def knob_centre_in_panel(knob):
+    x, y, w, h = knob["bounds"]
     return x - PANEL_ORIGIN[0] + w / 2.0, y - PANEL_ORIGIN[1] + h / 2.0
 
 
-def frac(spec, v):
-    return (v - spec["lo"]) / (spec["hi"] - spec["lo"])
+def frac(knob, v):
+    return (v - knob["lo"]) / (knob["hi"] - knob["lo"])
 
 
-def draw_scale(ctx, spec):
-    cx, cy = knob_centre_in_panel(spec)
-    _, _, w, h = spec["bounds"]
+def draw_scale(ctx, knob):
+    cx, cy = knob_centre_in_panel(knob)
+    _, _, w, h = knob["bounds"]
     R = knob_radius(w, h)
     # arc track
     ctx.set_line_width(0.8)
@@ -303,10 +303,10 @@ def draw_scale(ctx, spec):
     a1 = math.radians(value_angle(1) - 90)
     ctx.arc(cx, cy, R + 2.6, a0, a1)
     ctx.stroke()
-    for v in spec["ticks"]:
-        t = frac(spec, v)
+    for v in knob["ticks"]:
+        t = frac(knob, v)
         a = math.radians(value_angle(t))
-        major = any(abs(v - lv) < 1e-9 for lv, _ in spec["labels"])
+        major = any(abs(v - lv) < 1e-9 for lv, _ in knob["labels"])
         r0, r1 = R + 2.6, R + (6.2 if major else 4.6)
         ctx.set_line_width(1.1 if major else 0.8)
         ctx.set_source_rgba(0.93, 0.91, 0.85, 0.95 if major else 0.6)
@@ -314,8 +314,8 @@ def draw_scale(ctx, spec):
         ctx.line_to(cx + r1 * math.sin(a), cy - r1 * math.cos(a))
         ctx.stroke()
     font(ctx, SANS_COND, 7.4, bold=True)
-    for v, label in spec["labels"]:
-        t = frac(spec, v)
+    for v, label in knob["labels"]:
+        t = frac(knob, v)
         a = math.radians(value_angle(t))
         rl = R + 11.0
         lx, ly = cx + rl * math.sin(a), cy - rl * math.cos(a)
@@ -404,10 +404,10 @@ def eq_panel():
         ctx.move_to(xs + 1, 8)
         ctx.line_to(xs + 1, h - 8)
         ctx.stroke()
-    for name, spec in KNOBS.items():
+    for name, knob in KNOBS.items():
         # a recessed well under each knob
-        cx, cy = knob_centre_in_panel(spec)
-        _, _, kw, kh = spec["bounds"]
+        cx, cy = knob_centre_in_panel(knob)
+        _, _, kw, kh = knob["bounds"]
         R = knob_radius(kw, kh)
         g = cairo.RadialGradient(cx, cy - 1, R * 0.6, cx, cy, R + 2.2)
         g.add_color_stop_rgba(0, 0, 0, 0, 0.55)
@@ -415,10 +415,10 @@ def eq_panel():
         ctx.arc(cx, cy, R + 2.2, 0, 2 * math.pi)
         ctx.set_source(g)
         ctx.fill()
-        draw_scale(ctx, spec)
+        draw_scale(ctx, knob)
         # caption in the gap at the bottom of the scale
         font(ctx, SANS_COND, 7.2, bold=True)
-        text(ctx, spec["caption"], cx - (10 if name in ("knob_hpf", "knob_lpf", "knob_lmf", "knob_hmf") else 0),
+        text(ctx, knob["caption"], cx - (10 if name in ("knob_hpf", "knob_lpf", "knob_lmf", "knob_hmf") else 0),
              cy + R + 10.5, align="centre", spacing=0.5, rgba=(0.98, 0.8, 0.3, 1),
              shadow=(0, 0.8, (0, 0, 0, 0.7)))
     # bypass lamp bezels
@@ -709,8 +709,8 @@ def build_all():
         "lamp_on": lamp(True),
         "lamp_off": lamp(False),
     }
-    for name, spec in KNOBS.items():
-        _, _, w, h = spec["bounds"]
+    for name, knob in KNOBS.items():
+        _, _, w, h = knob["bounds"]
         out[name] = knob_strip(w, h)
     out["knob_small"] = knob_strip(26, 26, style="small")
     return out
