@@ -270,11 +270,7 @@ void QuillonAudioProcessorEditor::addBrowsers()
         browser.setName (layout::externalResponses[i].browserName);
 
         if (found)
-        {
-            browser.getDisplayComponent()->setSelectedFile (stored);
-            browser.refresh();
-            repaint();
-        }
+            browserSelections[i]->select (stored);
     }
 
     for (auto& browser : browsers)

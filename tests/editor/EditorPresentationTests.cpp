@@ -20,7 +20,6 @@ namespace
     {
         ResponseFolder()
         {
-            folder.deleteRecursively();
             folder.getChildFile ("more").createDirectory();
             response.replaceWithText ("RIFF");
             folder.getChildFile ("notes.txt").replaceWithText ("not a response");
@@ -28,7 +27,8 @@ namespace
 
         ~ResponseFolder() { folder.deleteRecursively(); }
 
-        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quillon-editor-responses");
+        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                .getNonexistentChildFile ("quillon-editor-responses", {}, false);
         juce::File response = folder.getChildFile ("cabinet.wav");
         juce::File missing = folder.getChildFile ("gone.wav");
     };
