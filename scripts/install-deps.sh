@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
 # Installs everything the build and the tests need, from Debian's packages.
+#
+#   scripts/install-deps.sh            the Linux build and its tests
+#   scripts/install-deps.sh windows    the Windows cross build and wine
 set -euo pipefail
 
-packages=(
+windows_packages=(
+    g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev googletest wine64
+)
+
+linux_packages=(
     build-essential cmake pkg-config ccache
     juce-modules-source juce-tools fst-dev
     libasound2-dev libfreetype-dev libfontconfig1-dev
@@ -13,6 +20,12 @@ packages=(
     liblilv-dev lv2-dev xvfb xauth xdotool
     python3 python3-numpy
 )
+
+if [ "${1:-}" = windows ]; then
+    packages=("${windows_packages[@]}")
+else
+    packages=("${linux_packages[@]}")
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -33,7 +33,13 @@ namespace
     }
 }
 
-extern "C" __attribute__ ((visibility ("default"))) AEffect* VSTPluginMain (audioMasterCallback host)
+#ifdef _WIN32
+ #define QUILLON_VST2_EXPORT // exports.def names it
+#else
+ #define QUILLON_VST2_EXPORT __attribute__ ((visibility ("default")))
+#endif
+
+extern "C" QUILLON_VST2_EXPORT AEffect* VSTPluginMain (audioMasterCallback host)
 {
     auto* effect = juceVSTPluginMain (host);
 
