@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test:
 #  1. the full build's suites (graph library, engine, the real VST2 library in our host),
+#     with the cross-built Windows plug-ins under wine,
 #  2. the graph library's suites under AddressSanitizer and UndefinedBehaviorSanitizer,
 #  3. the engine's real-time stress test under ThreadSanitizer.
 set -euo pipefail
@@ -10,7 +11,8 @@ export CCACHE_BASEDIR="$PWD" # lets clones in other folders share ccache's resul
 scripts/install-deps.sh
 jobs="$(nproc)"
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+scripts/build-windows.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUILLON_WINDOWS_BUILD="$PWD/build-windows"
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 

@@ -6,7 +6,8 @@
 // Each index=value sets a parameter through the host interface before the
 // window opens. Needs an X display with 24-bit colour (xvfb-run -s "-screen 0 1024x768x24").
 #include "Vst2Plugin.h"
-#include "X11HostWindow.h"
+#include "HostWindow.h"
+#include "PngFile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,16 +36,16 @@ int main (int argc, char** argv)
     }
 
     const auto [width, height] = plugin.editorSize();
-    vst2::X11HostWindow host (width, height, 0x000000);
+    vst2::HostWindow host (width, height, 0x000000);
 
-    if (! plugin.openEditor (host.id()))
+    if (! plugin.openEditor (host.handle()))
     {
         std::fprintf (stderr, "the plug-in opened no editor\n");
         return 1;
     }
 
     plugin.idleFor (1500); // the editor's first refreshes select the cabinets and set the knobs
-    const bool written = host.writePng (argv[2]);
+    const bool written = quillon::test::writePng (argv[2], host.capture(), host.width(), host.height());
     plugin.closeEditor();
     plugin.idleFor (50);
 

@@ -1,7 +1,7 @@
-// The editor as a VST2 host shows it: opened into the host's X11 window,
-// idled, closed and opened again. Runs under xvfb-run.
+// The editor as a VST2 host shows it: opened into the host's window,
+// idled, closed and opened again. Runs under xvfb-run (and wine for the Windows build).
 #include "Vst2Plugin.h"
-#include "X11HostWindow.h"
+#include "HostWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ namespace
     }
 
     /** Checks that the plug-in has one window in the host's, 810 x 600 at its origin, painted all over. */
-    void expectEditorShown (const vst2::X11HostWindow& host)
+    void expectEditorShown (const vst2::HostWindow& host)
     {
         const auto children = host.children();
         ASSERT_EQ (children.size(), 1u);
@@ -48,12 +48,12 @@ TEST (Vst2Editor, OpensInTheHostWindowClosesAndOpensAgain)
     EXPECT_TRUE (plugin.effect().flags & effFlagsHasEditor);
     EXPECT_EQ (plugin.editorSize(), std::make_pair (810, 600));
 
-    vst2::X11HostWindow host (810, 600, hostBackground);
+    vst2::HostWindow host (810, 600, hostBackground);
 
     for (int round = 0; round < 3; ++round)
     {
         SCOPED_TRACE (round);
-        ASSERT_TRUE (plugin.openEditor (host.id()));
+        ASSERT_TRUE (plugin.openEditor (host.handle()));
         plugin.idleFor (400);
         expectEditorShown (host);
 
@@ -81,10 +81,10 @@ TEST (Vst2Editor, OpensAndClosesWhileAudioRuns)
         }
     });
 
-    vst2::X11HostWindow host (810, 600, hostBackground);
+    vst2::HostWindow host (810, 600, hostBackground);
     for (int round = 0; round < 4; ++round)
     {
-        ASSERT_TRUE (plugin.openEditor (host.id()));
+        ASSERT_TRUE (plugin.openEditor (host.handle()));
         plugin.idleFor (150);
         plugin.closeEditor();
         plugin.idleFor (20);

@@ -1,8 +1,9 @@
 #include "Vst2Plugin.h"
 
+#include "SharedLibrary.h"
+
 #include <chrono>
 #include <cstring>
-#include <dlfcn.h>
 #include <stdexcept>
 #include <thread>
 
@@ -36,12 +37,10 @@ namespace
 
 Plugin::Plugin (const std::string& libraryPath)
 {
-    library = dlopen (libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr)
-        throw std::runtime_error (dlerror());
+    const quillon::test::SharedLibrary library (libraryPath);
 
     using EntryPoint = AEffect* (*) (audioMasterCallback);
-    auto entry = reinterpret_cast<EntryPoint> (dlsym (library, "VSTPluginMain"));
+    auto entry = library.find<EntryPoint> ("VSTPluginMain");
     if (entry == nullptr)
         throw std::runtime_error ("no VSTPluginMain");
 
@@ -56,7 +55,6 @@ Plugin::~Plugin()
 {
     dispatch (effMainsChanged, 0, 0);
     dispatch (effClose);
-    // The library stays loaded: unloading a JUCE plug-in while its statics live on is not safe.
 }
 
 t_fstPtrInt Plugin::dispatch (int opcode, int index, t_fstPtrInt value, void* ptr, float opt)
@@ -133,6 +131,14 @@ void Plugin::idleFor (int milliseconds)
     while (std::chrono::steady_clock::now() < end)
     {
         dispatch (effEditIdle);
+       #ifdef _WIN32
+        // The plug-in's timers and window messages arrive through the host thread's queue.
+        for (MSG message; PeekMessageA (&message, nullptr, 0, 0, PM_REMOVE);)
+        {
+            TranslateMessage (&message);
+            DispatchMessageA (&message);
+        }
+       #endif
         std::this_thread::sleep_for (std::chrono::milliseconds (5));
     }
 }
@@ -146,9 +152,9 @@ std::pair<int, int> Plugin::editorSize()
     return { rect->right - rect->left, rect->bottom - rect->top };
 }
 
-bool Plugin::openEditor (unsigned long parentWindow)
+bool Plugin::openEditor (void* parentWindow)
 {
-    return dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (parentWindow)) != 0;
+    return dispatch (effEditOpen, 0, 0, parentWindow) != 0;
 }
 
 void Plugin::closeEditor()

@@ -48,12 +48,11 @@ public:
     /** The editor's size as effEditGetRect reports it: width, height; 0, 0 without an editor. */
     std::pair<int, int> editorSize();
 
-    /** Opens the editor inside a host window: on Linux an X11 Window id. */
-    bool openEditor (unsigned long parentWindow);
+    /** Opens the editor inside a host window: an X11 Window id on Linux, an HWND on Windows. */
+    bool openEditor (void* parentWindow);
     void closeEditor();
 
 private:
-    void* library = nullptr;
     AEffect* instance = nullptr;
 };
 

@@ -2,7 +2,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <png.h>
 
 #include <cstdio>
 #include <set>
@@ -94,28 +93,6 @@ std::vector<uint32_t> X11HostWindow::capture() const
 
     XDestroyImage (image);
     return pixels;
-}
-
-bool X11HostWindow::writePng (const std::string& path) const
-{
-    const auto pixels = capture();
-    std::vector<png_byte> rgb;
-    rgb.reserve (pixels.size() * 3);
-
-    for (const auto p : pixels)
-    {
-        rgb.push_back ((png_byte) (p >> 16));
-        rgb.push_back ((png_byte) (p >> 8));
-        rgb.push_back ((png_byte) p);
-    }
-
-    png_image image {};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = (png_uint_32) w;
-    image.height = (png_uint_32) h;
-    image.format = PNG_FORMAT_RGB;
-
-    return png_image_write_to_file (&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
 }
 
 } // namespace vst2

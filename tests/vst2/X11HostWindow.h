@@ -19,11 +19,12 @@ public:
     X11HostWindow (const X11HostWindow&) = delete;
     X11HostWindow& operator= (const X11HostWindow&) = delete;
 
-    unsigned long id() const noexcept { return window; }
+    /** The window as the VST2 interface passes it to an editor. */
+    void* handle() const noexcept { return reinterpret_cast<void*> (window); }
 
     struct Child
     {
-        unsigned long id;
+        std::uintptr_t id;
         int x, y, width, height;
         bool viewable;
     };
@@ -33,9 +34,6 @@ public:
 
     /** What the window shows, 0xRRGGBB per pixel, rows from the top. */
     std::vector<uint32_t> capture() const;
-
-    /** Writes what the window shows to a PNG file; false on failure. */
-    bool writePng (const std::string& path) const;
 
     int width() const noexcept  { return w; }
     int height() const noexcept { return h; }

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Steinberg
+{
+    class IPluginFactory;
+    class IPluginFactory2;
+    namespace Vst
+    {
+        class IComponent;
+        class IAudioProcessor;
+        class IEditController;
+    }
+}
+
+namespace vst3
+{
+
+struct FactoryInfo
+{
+    std::string vendor, url, email;
+};
+
+/** What the factory says about one class; the last four only where IPluginFactory2 answers. */
+struct ClassInfo
+{
+    std::string name, category, subCategories, vendor, version, sdkVersion;
+};
+
+struct ParameterInfo
+{
+    std::uint32_t id = 0;
+    std::string title;
+    bool canAutomate = false, isBypass = false;
+};
+
+/** A VST3 plug-in loaded from its bundle and driven as a host drives it. */
+class Plugin
+{
+public:
+    /** The .vst3 bundle folder; the binary for this platform is found inside it. */
+    explicit Plugin (const std::string& bundlePath);
+    ~Plugin();
+    Plugin (const Plugin&) = delete;
+    Plugin& operator= (const Plugin&) = delete;
+
+    FactoryInfo factoryInfo() const;
+    std::vector<ClassInfo> classes() const;
+
+    int parameterCount() const;
+    ParameterInfo parameter (int index) const;
+    std::string parameterTitle (int index) const   { return parameter (index).title; }
+    std::uint32_t parameterId (int index) const    { return parameter (index).id; }
+    /** The normalised value the controller holds. */
+    double parameterValue (int index) const;
+
+    /** Asks for one main input and one main output bus, mono or stereo; true if accepted. */
+    bool setArrangement (int inputs, int outputs);
+
+    /** Processing setup, main buses on, then active and processing. */
+    void start (double sampleRate, int blockSize);
+    void stop();
+
+    std::vector<char> getState();
+    /** Restores the component, then tells the controller the same bytes. */
+    void setState (const std::vector<char>& state);
+
+    /** process() over channel vectors, in blocks of blockSize. */
+    std::vector<std::vector<float>> process (const std::vector<std::vector<float>>& input, int outputs, int blockSize);
+
+private:
+    Steinberg::IPluginFactory* factory = nullptr;
+    Steinberg::IPluginFactory2* factory2 = nullptr;
+    Steinberg::Vst::IComponent* component = nullptr;
+    Steinberg::Vst::IAudioProcessor* processor = nullptr;
+    Steinberg::Vst::IEditController* controller = nullptr;
+    bool separateController = false, connected = false, started = false;
+};
+
+} // namespace vst3

@@ -1,0 +1,160 @@
+// plugin-render: runs a fixed test signal through a plug-in binary, as a host does,
+// and writes what comes out. Built for Linux and for Windows, so the same settings
+// can be heard through both builds and compared.
+//
+//   plugin-render vst2 LIBRARY OUT.f32 [--state FILE] [--save-state FILE] [--set INDEX=VALUE ...]
+//   plugin-render vst3 BUNDLE OUT.f32 [--state FILE]
+//
+// --state restores a state block before rendering; --set changes parameters through
+// the VST2 interface, and --save-state writes the state block the plug-in then holds.
+// The output is interleaved 32-bit float stereo at 48 kHz.
+
+#include "Vst2Plugin.h"
+#include "Vst3Plugin.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 256;
+    constexpr size_t length = 48000;
+
+    std::vector<float> noise (unsigned seed)
+    {
+        std::vector<float> x (length);
+        for (auto& v : x)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            v = (float) ((double) (seed >> 8) / 8388608.0 - 1.0) * 0.25f;
+        }
+        return x;
+    }
+
+    std::vector<char> readFile (const std::string& path)
+    {
+        std::ifstream in (path, std::ios::binary);
+        return { std::istreambuf_iterator<char> (in), {} };
+    }
+
+    bool writeFile (const std::string& path, const void* data, size_t size)
+    {
+        std::ofstream out (path, std::ios::binary);
+        out.write (static_cast<const char*> (data), (std::streamsize) size);
+        return out.good();
+    }
+
+    struct Options
+    {
+        std::string format, plugin, output, state, saveState;
+        std::vector<std::pair<int, float>> settings;
+    };
+
+    int usage()
+    {
+        std::fprintf (stderr, "usage: plugin-render vst2 LIBRARY OUT.f32 [--state FILE] [--save-state FILE] [--set INDEX=VALUE ...]\n"
+                              "       plugin-render vst3 BUNDLE OUT.f32 [--state FILE]\n");
+        return 2;
+    }
+
+    /** Runs the test signal through a started plug-in; interleaved stereo out. */
+    template <typename Plugin>
+    std::vector<float> render (Plugin& plugin)
+    {
+        plugin.start (sampleRate, blockSize);
+        const auto output = plugin.process ({ noise (7), noise (11) }, 2, blockSize);
+        plugin.stop();
+
+        std::vector<float> interleaved;
+        interleaved.reserve (2 * length);
+        for (size_t i = 0; i < length; ++i)
+            for (const auto& channel : output)
+                interleaved.push_back (channel[i]);
+
+        return interleaved;
+    }
+
+    std::vector<float> renderVst2 (const Options& options)
+    {
+        vst2::Plugin plugin (options.plugin);
+        if (! plugin.setArrangement (2, 2))
+            throw std::runtime_error ("stereo refused");
+
+        if (! options.state.empty())
+            plugin.setChunk (readFile (options.state));
+
+        for (const auto& [index, value] : options.settings)
+            plugin.setParameter (index, value);
+
+        plugin.idleFor (200); // the message thread carries host changes to the engine
+
+        if (! options.saveState.empty())
+        {
+            const auto state = plugin.getChunk();
+            if (! writeFile (options.saveState, state.data(), state.size()))
+                throw std::runtime_error ("cannot write " + options.saveState);
+        }
+
+        return render (plugin);
+    }
+
+    std::vector<float> renderVst3 (const Options& options)
+    {
+        vst3::Plugin plugin (options.plugin);
+        if (! plugin.setArrangement (2, 2))
+            throw std::runtime_error ("stereo refused");
+
+        if (! options.state.empty())
+            plugin.setState (readFile (options.state));
+
+        return render (plugin);
+    }
+}
+
+int main (int argc, char** argv)
+{
+    if (argc < 4)
+        return usage();
+
+    Options options { argv[1], argv[2], argv[3] };
+    for (int i = 4; i < argc; i += 2)
+    {
+        if (i + 1 >= argc)
+            return usage();
+
+        const std::string flag = argv[i];
+        const char* value = argv[i + 1];
+        if (flag == "--state")
+            options.state = value;
+        else if (flag == "--save-state" && options.format == "vst2")
+            options.saveState = value;
+        else if (const char* equals = std::strchr (value, '='); flag == "--set" && equals != nullptr && options.format == "vst2")
+            options.settings.emplace_back (std::atoi (value), std::strtof (equals + 1, nullptr));
+        else
+            return usage();
+    }
+
+    if (options.format != "vst2" && options.format != "vst3")
+        return usage();
+
+    try
+    {
+        const auto output = options.format == "vst2" ? renderVst2 (options) : renderVst3 (options);
+        if (! writeFile (options.output, output.data(), output.size() * sizeof (float)))
+            throw std::runtime_error ("cannot write " + options.output);
+    }
+    catch (const std::exception& e)
+    {
+        std::fprintf (stderr, "plugin-render: %s\n", e.what());
+        return 1;
+    }
+
+    return 0;
+}

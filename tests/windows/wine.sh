@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# One wine session for a test run: a virtual display, a wine prefix and a wineserver
+# kept up between programs, so no test pays wine's start-up alone. Wine creates no
+# window without a display, and JUCE's plug-ins need one for their message window
+# (timers, and so parameter changes) as well as for their editors.
+#
+#   wine.sh start SESSION_DIR
+#   wine.sh run SESSION_DIR PROGRAM.exe [ARGUMENT...]
+#   wine.sh stop SESSION_DIR
+set -euo pipefail
+command="$1" session="$(realpath -m "$2")"
+shift 2
+
+export WINEPREFIX="$session/prefix" WINEDEBUG=-all
+
+case "$command" in
+start)
+    mkdir -p "$session"
+    "$0" stop "$session"
+    exec 3> "$session/display"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp > "$session/xvfb.log" 2>&1 &
+    echo $! > "$session/xvfb.pid"
+    exec 3>&-
+    for _ in $(seq 100); do [ -s "$session/display" ] && break; sleep 0.1; done
+    export DISPLAY=":$(cat "$session/display")"
+    # Whatever stays running must not hold the caller's output open: ctest waits for it.
+    mkdir -p "$WINEPREFIX"
+    wineserver -p > /dev/null 2>&1
+    # A 64-bit-only wine reports its missing 32-bit half here, and goes on.
+    wine wineboot --init > /dev/null 2>&1 || true
+    ;;
+run)
+    export DISPLAY=":$(cat "$session/display")"
+    exec wine "$@" < /dev/null
+    ;;
+stop)
+    if [ -d "$WINEPREFIX" ]; then
+        wineserver -k 2> /dev/null || true
+        wineserver -w
+    fi
+    if [ -f "$session/xvfb.pid" ]; then
+        kill "$(cat "$session/xvfb.pid")" 2> /dev/null || true
+        rm -f "$session/xvfb.pid"
+    fi
+    ;;
+*)
+    echo "usage: wine.sh start|run|stop SESSION_DIR [PROGRAM ARGUMENT...]" >&2
+    exit 2
+    ;;
+esac
