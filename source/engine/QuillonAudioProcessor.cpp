@@ -192,6 +192,7 @@ void QuillonAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
 
         const auto inputs = juce::jlimit (1, 2, getTotalNumInputChannels());
         inputCopies = qordsp::Buffer (inputs, preparedBlockSize, true);
+        bypassDelay.prepare (inputs, latencySamples);
         engineSampleRate = isStandardRate (sampleRate) ? sampleRate : rememberedSampleRate.load();
 
         for (auto& h : handOvers)
@@ -219,6 +220,7 @@ void QuillonAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         return;
 
     const qordsp::SettingsScope scope (dspSettings);
+    bypassDelay.listen (buffer);
 
     for (int channel = 1; channel <= 2; ++channel)
         handOvers[(size_t) channel - 1].applyTo (*static_cast<qordsp::PlugQorDSPInternal*> (graph.source (channel).node (0)),
@@ -227,6 +229,12 @@ void QuillonAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     // Longer blocks than announced run in slices, so no node outgrows the buffers it was built with.
     for (int offset = 0; offset < n; offset += preparedBlockSize)
         renderSlice (buffer, offset, juce::jmin (preparedBlockSize, n - offset));
+}
+
+void QuillonAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    if (graph.isBuilt())
+        bypassDelay.process (buffer);
 }
 
 void QuillonAudioProcessor::renderSlice (juce::AudioBuffer<float>& buffer, int offset, int count)

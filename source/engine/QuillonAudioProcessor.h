@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BypassDelay.h"
 #include "DeferringDeleter.h"
 #include "EngineValues.h"
 #include "IRLoader.h"
@@ -32,7 +33,9 @@ public:
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using AudioProcessor::processBlock;
+    using AudioProcessor::processBlockBypassed;
 
     const juce::String getInputChannelName (int index) const override  { return juce::String (index + 1); }
     const juce::String getOutputChannelName (int index) const override { return juce::String (index + 1); }
@@ -118,6 +121,7 @@ private:
     bool buildingGraph = false;
 
     std::array<quillon::SourceHandOver, 2> handOvers;
+    quillon::BypassDelay bypassDelay;
     qordsp::Buffer inputCopies;
     int preparedBlockSize = 0;
     uint32_t frameCounter = 0;

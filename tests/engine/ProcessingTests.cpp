@@ -218,3 +218,25 @@ TEST (Processing, ABuiltInSwitchCrossFadesToTheNewResponse)
     // had the new response all along.
     EXPECT_LT (maxDifference (switched[0], expected[0], 12000), roundingTolerance (expected[0]));
 }
+
+TEST (Processing, HostBypassPassesTheInputLateByTheLatency)
+{
+    struct Case { int inputs, outputs; };
+    for (auto c : { Case { 1, 1 }, Case { 1, 2 }, Case { 2, 2 } })
+    {
+        SCOPED_TRACE (std::to_string (c.inputs) + " in, " + std::to_string (c.outputs) + " out");
+        ProcessorRig rig (c.inputs, c.outputs, 44100.0, 256);
+
+        const std::vector<std::vector<float>> input { noise (4096, 1), noise (4096, 2) };
+        const int bypassFrom = 2048;
+        const auto out = rig.render ({ input.begin(), input.begin() + c.inputs }, 256, bypassFrom);
+
+        // Hosts compensate for the latency whether or not the plug-in is bypassed. The
+        // first bypassed samples are the end of the last processed block's input.
+        const int latency = QuillonAudioProcessor::latencySamples;
+        for (int channel = 0; channel < c.outputs; ++channel)
+            for (int i = bypassFrom; i < 4096; ++i)
+                ASSERT_EQ (out[(size_t) channel][(size_t) i], input[(size_t) (channel % c.inputs)][(size_t) (i - latency)])
+                    << "output " << channel << ", sample " << i;
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "QuillonAudioProcessor.h"
 
+#include <limits>
 #include <vector>
 
 namespace quillon::test
@@ -18,8 +19,10 @@ struct ProcessorRig
         processor.prepareToPlay (rate, blockSize);
     }
 
-    /** Renders input (one vector per input channel) in blocks of blockSize. */
-    std::vector<std::vector<float>> render (const std::vector<std::vector<float>>& input, int blockSize)
+    /** Renders input (one vector per input channel) in blocks of blockSize; from sample
+        bypassFrom on (a block boundary) as the host's bypass does. */
+    std::vector<std::vector<float>> render (const std::vector<std::vector<float>>& input, int blockSize,
+                                            int bypassFrom = std::numeric_limits<int>::max())
     {
         const auto length = (int) input[0].size();
         const auto channels = std::max (channelsIn, channelsOut);
@@ -35,7 +38,10 @@ struct ProcessorRig
             for (int c = 0; c < channelsIn; ++c)
                 buffer.copyFrom (c, 0, input[(size_t) c].data() + offset, n);
 
-            processor.processBlock (buffer, midi);
+            if (offset < bypassFrom)
+                processor.processBlock (buffer, midi);
+            else
+                processor.processBlockBypassed (buffer, midi);
 
             for (int c = 0; c < channelsOut; ++c)
                 std::copy_n (buffer.getReadPointer (c), n, output[(size_t) c].data() + offset);

@@ -45,7 +45,11 @@ TEST (Realtime, TheAudioThreadNeitherAllocatesNorFreesWhileResponsesSwitchAndSta
             for (int c = 0; c < 2; ++c)
                 buffer.copyFrom (c, 0, input.data(), 128);
 
-            rig.processor.processBlock (buffer, midi);
+            // Now and then the host bypasses the plug-in.
+            if (blocks % 8 == 7)
+                rig.processor.processBlockBypassed (buffer, midi);
+            else
+                rig.processor.processBlock (buffer, midi);
             ++blocks;
         }
 

@@ -141,3 +141,25 @@ TEST (Vst2Host, ProcessesAudioFollowingParameters)
     EXPECT_EQ (peakOf (muted[1]), 0.0f);
     plugin.stop();
 }
+
+TEST (Vst2Host, HostBypassPassesTheInputLateByTheLatency)
+{
+    auto plugin = load();
+    ASSERT_TRUE (plugin.setArrangement (2, 2));
+    plugin.start (48000.0, 256);
+
+    // FST has no name for the opcode; hosts send its number.
+    constexpr int setBypassOpcode = 44;
+    EXPECT_EQ (plugin.dispatch (setBypassOpcode, 0, 1), 1);
+
+    const std::vector<std::vector<float>> input { noise (4096), noise (4096) };
+    const auto out = plugin.process (input, 2, 256);
+    const int latency = plugin.effect().initialDelay;
+    for (size_t channel = 0; channel < 2; ++channel)
+        for (size_t i = (size_t) latency; i < 4096; ++i)
+            ASSERT_EQ (out[channel][i], input[channel][i - (size_t) latency]) << "sample " << i;
+
+    EXPECT_EQ (plugin.dispatch (setBypassOpcode, 0, 0), 1);
+    EXPECT_NE (plugin.process (input, 2, 256)[0], out[0]) << "processing again";
+    plugin.stop();
+}
