@@ -28,7 +28,7 @@ set(vst3_sdk_sources
     ${vst3_sdk}/public.sdk/source/vst/vstinitiids.cpp)
 set_source_files_properties(${vst3_sdk_sources} PROPERTIES COMPILE_OPTIONS -w)
 add_library(vst3_test_host STATIC ${tests}/vst3/Vst3Plugin.cpp ${vst3_sdk_sources})
-target_include_directories(vst3_test_host PUBLIC ${tests}/vst3 PRIVATE ${tests}/support)
+target_include_directories(vst3_test_host PUBLIC ${tests}/vst3 ${tests}/support)
 target_include_directories(vst3_test_host SYSTEM PRIVATE ${vst3_sdk})
 target_link_libraries(vst3_test_host PUBLIC ${CMAKE_DL_LIBS} $<$<BOOL:${WIN32}>:ole32>)
 

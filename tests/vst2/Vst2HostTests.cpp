@@ -1,3 +1,4 @@
+#include "HostSignals.h"
 #include "Vst2Plugin.h"
 
 #include <gtest/gtest.h>
@@ -13,25 +14,9 @@ namespace
 
     vst2::Plugin load() { return vst2::Plugin (QUILLON_VST2_PATH); }
 
-    std::vector<float> noise (size_t length)
-    {
-        std::vector<float> x (length);
-        unsigned seed = 7;
-        for (auto& v : x)
-        {
-            seed = seed * 1664525u + 1013904223u;
-            v = (float) ((double) (seed >> 8) / 8388608.0 - 1.0) * 0.25f;
-        }
-        return x;
-    }
+    using quillon::test::peakOf;
 
-    float peakOf (const std::vector<float>& x, size_t from = 0)
-    {
-        float p = 0;
-        for (size_t i = from; i < x.size(); ++i)
-            p = std::max (p, std::abs (x[i]));
-        return p;
-    }
+    std::vector<float> noise (size_t length) { return quillon::test::hostNoise (length); }
 }
 
 TEST (Vst2Host, ThePluginIdentifiesItself)

@@ -9,6 +9,7 @@
 // the VST2 interface, and --save-state writes the state block the plug-in then holds.
 // The output is interleaved 32-bit float stereo at 48 kHz.
 
+#include "HostSignals.h"
 #include "Vst2Plugin.h"
 #include "Vst3Plugin.h"
 
@@ -26,17 +27,6 @@ namespace
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 256;
     constexpr size_t length = 48000;
-
-    std::vector<float> noise (unsigned seed)
-    {
-        std::vector<float> x (length);
-        for (auto& v : x)
-        {
-            seed = seed * 1664525u + 1013904223u;
-            v = (float) ((double) (seed >> 8) / 8388608.0 - 1.0) * 0.25f;
-        }
-        return x;
-    }
 
     std::vector<char> readFile (const std::string& path)
     {
@@ -69,7 +59,7 @@ namespace
     std::vector<float> render (Plugin& plugin)
     {
         plugin.start (sampleRate, blockSize);
-        const auto output = plugin.process ({ noise (7), noise (11) }, 2, blockSize);
+        const auto output = plugin.process ({ quillon::test::hostNoise (length, 7), quillon::test::hostNoise (length, 11) }, 2, blockSize);
         plugin.stop();
 
         std::vector<float> interleaved;
