@@ -1,4 +1,5 @@
-#include "HostSignals.h"
+#include "SignalPeak.h"
+#include "UniformNoise.h"
 #include "Vst2Plugin.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ namespace
 
     using quillon::test::peakOf;
 
-    std::vector<float> noise (size_t length) { return quillon::test::hostNoise (length); }
+    std::vector<float> noise (size_t length) { return uniformNoise (length, 7, 0.25f); }
 }
 
 TEST (Vst2Host, ThePluginIdentifiesItself)

@@ -1,4 +1,5 @@
-#include "HostSignals.h"
+#include "SignalPeak.h"
+#include "UniformNoise.h"
 #include "Vst3Plugin.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@ namespace
 
     using quillon::test::peakOf;
 
-    std::vector<float> noise (size_t length) { return quillon::test::hostNoise (length); }
+    std::vector<float> noise (size_t length) { return uniformNoise (length, 7, 0.25f); }
 }
 
 TEST (Vst3Host, TheFactoryIdentifiesThePlugin)

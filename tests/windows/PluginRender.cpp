@@ -9,7 +9,7 @@
 // the VST2 interface, and --save-state writes the state block the plug-in then holds.
 // The output is interleaved 32-bit float stereo at 48 kHz.
 
-#include "HostSignals.h"
+#include "UniformNoise.h"
 #include "Vst2Plugin.h"
 #include "Vst3Plugin.h"
 
@@ -59,7 +59,7 @@ namespace
     std::vector<float> render (Plugin& plugin)
     {
         plugin.start (sampleRate, blockSize);
-        const auto output = plugin.process ({ quillon::test::hostNoise (length, 7), quillon::test::hostNoise (length, 11) }, 2, blockSize);
+        const auto output = plugin.process ({ uniformNoise (length, 7, 0.25f), uniformNoise (length, 11, 0.25f) }, 2, blockSize);
         plugin.stop();
 
         std::vector<float> interleaved;
