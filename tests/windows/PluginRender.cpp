@@ -31,6 +31,8 @@ namespace
     std::vector<char> readFile (const std::string& path)
     {
         std::ifstream in (path, std::ios::binary);
+        if (! in)
+            throw std::runtime_error ("cannot read " + path);
         return { std::istreambuf_iterator<char> (in), {} };
     }
 
@@ -54,7 +56,7 @@ namespace
         return 2;
     }
 
-    /** Runs the test signal through a started plug-in; interleaved stereo out. */
+    /** Starts the plug-in, runs the test signal through it and stops it; interleaved stereo out. */
     template <typename Plugin>
     std::vector<float> render (Plugin& plugin)
     {
