@@ -120,3 +120,26 @@ TEST (Vst3Host, ProcessesNoise)
         plugin.stop();
     }
 }
+
+TEST (Vst3Host, HostBypassPassesTheInputLateByTheLatency)
+{
+    auto plugin = load();
+    ASSERT_TRUE (plugin.setArrangement (2, 2));
+    plugin.start (48000.0, 256);
+
+    const auto bypass = plugin.parameter (plugin.parameterCount() - 1);
+    ASSERT_TRUE (bypass.isBypass);
+    plugin.setParameter (bypass.id, 1.0);
+
+    const std::vector<std::vector<float>> input { noise (4096), uniformNoise (4096, 8, 0.25f) };
+    const auto out = plugin.process (input, 2, 256);
+    const int latency = plugin.latencySamples();
+    EXPECT_EQ (latency, 16);
+    for (size_t channel = 0; channel < 2; ++channel)
+        for (size_t i = (size_t) latency; i < 4096; ++i)
+            ASSERT_EQ (out[channel][i], input[channel][i - (size_t) latency]) << "sample " << i;
+
+    plugin.setParameter (bypass.id, 0.0);
+    EXPECT_NE (plugin.process (input, 2, 256)[0], out[0]) << "processing again";
+    plugin.stop();
+}

@@ -7,6 +7,7 @@
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <pluginterfaces/vst/ivsthostapplication.h>
 #include <pluginterfaces/vst/ivstmessage.h>
+#include <pluginterfaces/vst/ivstparameterchanges.h>
 #include <pluginterfaces/vst/vstspeaker.h>
 
 #include <algorithm>
@@ -181,6 +182,72 @@ namespace
 
     private:
         int64 position = 0;
+    };
+
+    /** One parameter's change, at the start of a block. */
+    class ParameterChange final : public Vst::IParamValueQueue
+    {
+    public:
+        ParameterChange (Vst::ParamID parameter, Vst::ParamValue newValue) : id (parameter), value (newValue) {}
+
+        Vst::ParamID PLUGIN_API getParameterId() override { return id; }
+        int32 PLUGIN_API getPointCount() override { return 1; }
+
+        tresult PLUGIN_API getPoint (int32 index, int32& sampleOffset, Vst::ParamValue& pointValue) override
+        {
+            if (index != 0)
+                return kInvalidArgument;
+            sampleOffset = 0;
+            pointValue = value;
+            return kResultOk;
+        }
+
+        tresult PLUGIN_API addPoint (int32, Vst::ParamValue, int32&) override { return kNotImplemented; }
+
+        tresult PLUGIN_API queryInterface (const TUID wanted, void** obj) override
+        {
+            *obj = same (wanted, FUnknown::iid) || same (wanted, Vst::IParamValueQueue::iid) ? this : nullptr;
+            return *obj != nullptr ? kResultOk : kNoInterface;
+        }
+
+        uint32 PLUGIN_API addRef() override  { return 1; }
+        uint32 PLUGIN_API release() override { return 1; }
+
+    private:
+        Vst::ParamID id;
+        Vst::ParamValue value;
+    };
+
+    /** The changes a host sends with one block. */
+    class ParameterChanges final : public Vst::IParameterChanges
+    {
+    public:
+        explicit ParameterChanges (const std::vector<std::pair<std::uint32_t, double>>& pending)
+        {
+            for (const auto& [id, value] : pending)
+                changes.emplace_back (id, value);
+        }
+
+        int32 PLUGIN_API getParameterCount() override { return (int32) changes.size(); }
+
+        Vst::IParamValueQueue* PLUGIN_API getParameterData (int32 index) override
+        {
+            return index >= 0 && index < (int32) changes.size() ? &changes[(size_t) index] : nullptr;
+        }
+
+        Vst::IParamValueQueue* PLUGIN_API addParameterData (const Vst::ParamID&, int32&) override { return nullptr; }
+
+        tresult PLUGIN_API queryInterface (const TUID wanted, void** obj) override
+        {
+            *obj = same (wanted, FUnknown::iid) || same (wanted, Vst::IParameterChanges::iid) ? this : nullptr;
+            return *obj != nullptr ? kResultOk : kNoInterface;
+        }
+
+        uint32 PLUGIN_API addRef() override  { return 1; }
+        uint32 PLUGIN_API release() override { return 1; }
+
+    private:
+        std::vector<ParameterChange> changes;
     };
 
     template <typename Interface>
@@ -380,6 +447,16 @@ ParameterInfo Plugin::parameter (int index) const
     return p;
 }
 
+void Plugin::setParameter (std::uint32_t id, double normalisedValue)
+{
+    pendingChanges.emplace_back (id, normalisedValue);
+}
+
+int Plugin::latencySamples() const
+{
+    return (int) processor->getLatencySamples();
+}
+
 double Plugin::parameterValue (int index) const
 {
     return controller->getParamNormalized (parameterId (index));
@@ -449,8 +526,13 @@ std::vector<std::vector<float>> Plugin::process (const std::vector<std::vector<f
         out.numChannels = (int32) outs.size();
         out.channelBuffers32 = outs.data();
 
-        // No parameter changes, events or transport: JUCE's wrapper accepts null for all of them.
+        // Pending parameter changes go with the first block; no events or transport:
+        // JUCE's wrapper accepts null for them.
+        ParameterChanges changes (pendingChanges);
+        pendingChanges.clear();
+
         Vst::ProcessData data;
+        data.inputParameterChanges = &changes;
         data.processMode = Vst::kRealtime;
         data.symbolicSampleSize = Vst::kSample32;
         data.numSamples = n;

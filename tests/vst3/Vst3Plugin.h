@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Steinberg
@@ -57,6 +58,11 @@ public:
     /** The normalised value the controller holds. */
     double parameterValue (int index) const;
 
+    /** A change the host sends with the next processed block. */
+    void setParameter (std::uint32_t id, double normalisedValue);
+
+    int latencySamples() const;
+
     /** Asks for one main input and one main output bus, mono or stereo; true if accepted. */
     bool setArrangement (int inputs, int outputs);
 
@@ -78,6 +84,7 @@ private:
     Steinberg::Vst::IAudioProcessor* processor = nullptr;
     Steinberg::Vst::IEditController* controller = nullptr;
     bool separateController = false, connected = false, started = false;
+    std::vector<std::pair<std::uint32_t, double>> pendingChanges;
 };
 
 } // namespace vst3
