@@ -1,5 +1,6 @@
 #include "Vst2Plugin.h"
 
+#include "BlockwiseProcessing.h"
 #include "SharedLibrary.h"
 
 #include <chrono>
@@ -107,22 +108,10 @@ void Plugin::setChunk (const std::vector<char>& chunk)
 
 std::vector<std::vector<float>> Plugin::process (const std::vector<std::vector<float>>& input, int outputs, int blockSize)
 {
-    const auto length = input[0].size();
-    std::vector<std::vector<float>> output ((size_t) outputs, std::vector<float> (length));
-
-    for (size_t offset = 0; offset < length; offset += (size_t) blockSize)
+    return quillon::test::processInBlocks (input, outputs, blockSize, [this] (float** ins, float** outs, int n)
     {
-        const auto n = (int) std::min ((size_t) blockSize, length - offset);
-        std::vector<float*> ins, outs;
-        for (auto& channel : input)
-            ins.push_back (const_cast<float*> (channel.data()) + offset);
-        for (auto& channel : output)
-            outs.push_back (channel.data() + offset);
-
-        instance->processReplacing (instance, ins.data(), outs.data(), n);
-    }
-
-    return output;
+        instance->processReplacing (instance, ins, outs, n);
+    });
 }
 
 void Plugin::idleFor (int milliseconds)

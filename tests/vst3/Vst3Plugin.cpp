@@ -14,6 +14,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "BlockwiseProcessing.h"
 #include "SharedLibrary.h"
 
 using namespace Steinberg;
@@ -508,23 +509,15 @@ void Plugin::setState (const std::vector<char>& state)
 
 std::vector<std::vector<float>> Plugin::process (const std::vector<std::vector<float>>& input, int outputs, int blockSize)
 {
-    const auto length = input[0].size();
-    std::vector<std::vector<float>> output ((size_t) outputs, std::vector<float> (length));
+    const auto inputs = (int32) input.size();
 
-    for (size_t offset = 0; offset < length; offset += (size_t) blockSize)
+    return quillon::test::processInBlocks (input, outputs, blockSize, [&] (float** ins, float** outs, int n)
     {
-        const auto n = (int32) std::min ((size_t) blockSize, length - offset);
-        std::vector<float*> ins, outs;
-        for (auto& channel : input)
-            ins.push_back (const_cast<float*> (channel.data()) + offset);
-        for (auto& channel : output)
-            outs.push_back (channel.data() + offset);
-
         Vst::AudioBusBuffers in, out;
-        in.numChannels = (int32) ins.size();
-        in.channelBuffers32 = ins.data();
-        out.numChannels = (int32) outs.size();
-        out.channelBuffers32 = outs.data();
+        in.numChannels = inputs;
+        in.channelBuffers32 = ins;
+        out.numChannels = (int32) outputs;
+        out.channelBuffers32 = outs;
 
         // Pending parameter changes go with the first block; no events or transport:
         // JUCE's wrapper accepts null for them.
@@ -535,7 +528,7 @@ std::vector<std::vector<float>> Plugin::process (const std::vector<std::vector<f
         data.inputParameterChanges = &changes;
         data.processMode = Vst::kRealtime;
         data.symbolicSampleSize = Vst::kSample32;
-        data.numSamples = n;
+        data.numSamples = (int32) n;
         data.numInputs = 1;
         data.numOutputs = 1;
         data.inputs = &in;
@@ -543,9 +536,7 @@ std::vector<std::vector<float>> Plugin::process (const std::vector<std::vector<f
 
         if (processor->process (data) != kResultOk)
             throw std::runtime_error ("process failed");
-    }
-
-    return output;
+    });
 }
 
 } // namespace vst3
