@@ -1,5 +1,7 @@
 #include "IRLoader.h"
 
+#include "BandLimitedResampling.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -9,6 +11,23 @@ namespace quillon
 namespace
 {
     constexpr double builtInRate = 44100.0;
+    constexpr double builtInLength = 1024.0;
+
+    /** The response at the engine rate, with the same gain and time span as at its own
+        rate: a response has b / a times as many samples at rate b, each a / b as large. */
+    qordsp::Buffer atEngineRate (const qordsp::Buffer& response, double ownRate, double engineRate)
+    {
+        if (ownRate == engineRate)
+            return response;
+
+        auto resampled = qordsp::resampleBandLimited (response, ownRate, engineRate);
+        const auto gain = (float) (ownRate / engineRate);
+
+        for (int32_t i = 0; i < resampled.numFrames(); ++i)
+            resampled.channel (0)[i] *= gain;
+
+        return resampled;
+    }
 
     /** The first channel of samples 0 to n - 1; past the end of the file, zeros. */
     qordsp::Buffer readFirstChannel (juce::AudioFormatReader& reader, int n)
@@ -67,11 +86,6 @@ namespace
     }
 }
 
-bool IRLoader::isStandardRate (double rate) noexcept
-{
-    return rate == 44100.0 || rate == 48000.0 || rate == 88200.0 || rate == 96000.0 || rate == 192000.0;
-}
-
 qordsp::Buffer IRLoader::loadFromMemory (const void* bytes, int size, double engineRate)
 {
     if (bytes == nullptr || size <= 0)
@@ -80,16 +94,11 @@ qordsp::Buffer IRLoader::loadFromMemory (const void* bytes, int size, double eng
     std::unique_ptr<juce::AudioFormatReader> reader (
         wav.createReaderFor (new juce::MemoryInputStream (bytes, (size_t) size, false), true));
 
-    if (reader == nullptr || ! fitsAsResponse ((double) reader->lengthInSamples))
+    if (reader == nullptr || ! fitsAsResponse ((double) reader->lengthInSamples)
+        || ! fitsAsResponse ((double) reader->lengthInSamples * engineRate / builtInRate))
         return current;
 
-    current = readFirstChannel (*reader, (int) reader->lengthInSamples);
-
-    const auto target = (engineRate != builtInRate && isStandardRate (engineRate)) ? engineRate : builtInRate;
-
-    if (target != builtInRate)
-        current = current.resample (builtInRate, target);
-
+    current = atEngineRate (readFirstChannel (*reader, (int) reader->lengthInSamples), builtInRate, engineRate);
     return current;
 }
 
@@ -111,18 +120,13 @@ qordsp::Buffer IRLoader::loadFromFile (const juce::File& file, double engineRate
         || reader->numChannels == 0 || reader->numChannels > maxChannels)
         return {};
 
-    const double n = engineRate > builtInRate ? std::trunc (engineRate / builtInRate) * 1024.0 : 1024.0;
-    const auto target = isStandardRate (engineRate) ? engineRate : builtInRate;
+    // As long as a built-in response lasts, whatever the file's rate.
+    const auto n = std::ceil (builtInLength * reader->sampleRate / builtInRate);
 
-    if (! fitsAsResponse (n) || (target != reader->sampleRate && ! fitsAsResponse (n * target / reader->sampleRate)))
+    if (! fitsAsResponse (n) || ! fitsAsResponse (n * engineRate / reader->sampleRate))
         return {};
 
-    auto response = readFirstChannel (*reader, (int) n);
-
-    if (target != reader->sampleRate)
-        response = response.resample (reader->sampleRate, target);
-
-    current = response;
+    current = atEngineRate (readFirstChannel (*reader, (int) n), reader->sampleRate, engineRate);
     return current;
 }
 

@@ -13,12 +13,15 @@ namespace quillon
 class IRLoader
 {
 public:
-    /** Decodes an embedded response (taken to be at 44100 Hz). With no bytes, or
-        bytes that are no WAV file, the response decoded last is handed back. */
+    /** Decodes an embedded response (taken to be at 44100 Hz) for the engine rate.
+        With no bytes, or bytes that are no WAV file, the response decoded last is
+        handed back. */
     qordsp::Buffer loadFromMemory (const void* bytes, int size, double engineRate);
 
-    /** Decodes the first channel of a WAV file. A file that cannot be read as a
-        response gives an empty buffer and leaves the current response as it was. */
+    /** Decodes the first channel of a WAV file for the engine rate: as much of the
+        file as a built-in response lasts (1024 samples at 44100 Hz), so a response
+        keeps its time span and its gain at every rate. A file that cannot be read as
+        a response gives an empty buffer and leaves the current response as it was. */
     qordsp::Buffer loadFromFile (const juce::File& file, double engineRate);
 
     /** The most recently decoded response (empty before the first decode). */
@@ -32,8 +35,6 @@ public:
     static constexpr unsigned maxChannels = 64;
 
 private:
-    static bool isStandardRate (double rate) noexcept;
-
     juce::WavAudioFormat wav;
     qordsp::Buffer current;
 };

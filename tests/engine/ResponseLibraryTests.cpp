@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <complex>
+
 using namespace quillon;
 
 TEST (ResponseNames, SelectionsComposeResponseNames)
@@ -77,6 +79,22 @@ namespace
         return file;
     }
 
+    /** A smooth, decaying 700 Hz resonance, much like a miked speaker's response, sampled at rate. */
+    juce::File writeResonanceWav (const juce::File& file, double rate, int frames)
+    {
+        file.deleteFile();
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (file.createOutputStream().release(), rate, 1, 24, {}, 0));
+        juce::AudioBuffer<float> data (1, frames);
+        for (int i = 0; i < frames; ++i)
+        {
+            const auto t = i / rate;
+            data.setSample (0, i, (float) (0.5 * std::exp (-t / 0.002) * std::sin (2.0 * juce::MathConstants<double>::pi * 700.0 * t)));
+        }
+        writer->writeFromAudioSampleBuffer (data, 0, frames);
+        return file;
+    }
+
     struct TempFolder
     {
         TempFolder()  { folder.createDirectory(); }
@@ -85,41 +103,79 @@ namespace
     };
 }
 
-TEST (IRLoader, BuiltInResponsesDecodeAndResampleAtStandardRates)
+namespace
+{
+    /** The response's gain in dB at frequency hz, for a response at the given rate. */
+    double gainDb (const qordsp::Buffer& r, double rate, double hz)
+    {
+        std::complex<double> sum;
+        for (int i = 0; i < r.numFrames(); ++i)
+            sum += (double) r.channel (0)[i] * std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * hz * i / rate);
+        return 20.0 * std::log10 (std::abs (sum));
+    }
+
+    /** Frequencies where a response's gain must not depend on the rate; the top one
+        lies below 0.4 times the lowest rate tested. */
+    constexpr double probeFrequencies[] = { 100.0, 315.0, 1000.0, 2000.0, 3000.0 };
+
+    /** A response brought to a lower rate is band-limited by a causal filter whose delay
+        is then taken back; what that filter puts before its delay is lost: up to 0.26 dB
+        near 0.4 times the rate at 8 kHz, nothing measurable from 22.05 kHz up. */
+    constexpr double gainToleranceDb = 0.3;
+}
+
+TEST (IRLoader, BuiltInResponsesKeepTheirGainAndTimeSpanAtEveryRate)
 {
     IRLoader loader;
     EXPECT_EQ (loader.loadFromMemory (nullptr, 0, 44100.0).numFrames(), 0) << "nothing decoded yet";
 
+    // At the built-in rate the file's samples come through untouched.
+    const auto original = decodeBuiltIn (loader, 44100);
+    ASSERT_EQ (original.numFrames(), 1024);
+    for (int i : { 0, 7, 1023 })
+        EXPECT_EQ (original.channel (0)[i], builtInSample (i)) << i;
+
     struct Case { double rate; int frames; };
-    for (auto c : { Case { 44100, 1024 }, Case { 22050, 1024 }, Case { 32000, 1024 }, Case { 48000, 1114 },
-                    Case { 88200, 2048 }, Case { 96000, 2229 }, Case { 192000, 4458 } })
+    for (auto c : { Case { 8000, 185 }, Case { 22050, 512 }, Case { 32000, 743 }, Case { 48000, 1114 }, Case { 88200, 2048 },
+                    Case { 96000, 2229 }, Case { 176400, 4096 }, Case { 192000, 4458 }, Case { 384000, 8916 } })
     {
         const auto r = decodeBuiltIn (loader, c.rate);
         ASSERT_EQ (r.numFrames(), c.frames) << c.rate;
-        EXPECT_EQ (r.channel (0)[0], builtInSample (0)) << c.rate;
-        EXPECT_EQ (r.channel (0)[c.frames - 1], builtInSample (1023)) << c.rate;
+
+        for (auto hz : probeFrequencies)
+            EXPECT_NEAR (gainDb (r, c.rate, hz), gainDb (original, 44100, hz), gainToleranceDb) << c.rate << " Hz, at " << hz << " Hz";
     }
 
     // A name that is not in the catalogue hands back the response decoded last.
     const auto last = loader.loadFromMemory (ResponseCatalogue::bytes ("nothing"), 0, 44100.0);
-    EXPECT_EQ (last.numFrames(), 4458);
+    EXPECT_EQ (last.numFrames(), 8916);
 }
 
-TEST (IRLoader, ExternalFilesAreReadToALengthSetByTheEngineRate)
+TEST (IRLoader, ExternalFilesLastAsLongAsABuiltInResponseAtEveryRate)
 {
     TempFolder temp;
-    const auto at48k = writeWav (temp.folder.getChildFile ("48k.wav"), 48000, 1, 3000);
-    const auto at44k = writeWav (temp.folder.getChildFile ("44k.wav"), 44100, 1, 300);
+    const auto at48k = writeResonanceWav (temp.folder.getChildFile ("48k.wav"), 48000, 3000);
+    const auto at44k = writeResonanceWav (temp.folder.getChildFile ("44k.wav"), 44100, 300);
+    const auto at96k = writeResonanceWav (temp.folder.getChildFile ("96k.wav"), 96000, 5000);
     const auto stereo = writeWav (temp.folder.getChildFile ("stereo.wav"), 44100, 2, 1024);
 
     IRLoader loader;
-    struct Case { juce::File file; double engineRate; int frames; };
-    for (const auto& c : { Case { at48k, 44100, 940 }, Case { at48k, 48000, 1024 }, Case { at44k, 96000, 4458 },
-                           Case { at44k, 44100, 1024 }, Case { at44k, 32000, 1024 } })
-        EXPECT_EQ (loader.loadFromFile (c.file, c.engineRate).numFrames(), c.frames) << c.file.getFileName() << " " << c.engineRate;
+    struct Case { juce::File file; double fileRate, engineRate; int frames; };
+    for (const auto& c : { Case { at48k, 48000, 44100, 1024 }, Case { at48k, 48000, 48000, 1115 }, Case { at44k, 44100, 96000, 2229 },
+                           Case { at44k, 44100, 44100, 1024 }, Case { at44k, 44100, 32000, 743 }, Case { at96k, 96000, 96000, 2230 },
+                           Case { at96k, 96000, 44100, 1024 }, Case { at96k, 96000, 8000, 185 } })
+    {
+        const auto r = loader.loadFromFile (c.file, c.engineRate);
+        const auto own = loader.loadFromFile (c.file, c.fileRate);
+        EXPECT_EQ (r.numFrames(), c.frames) << c.file.getFileName() << " " << c.engineRate;
+
+        for (auto hz : probeFrequencies)
+            EXPECT_NEAR (gainDb (r, c.engineRate, hz), gainDb (own, c.fileRate, hz), gainToleranceDb)
+                << c.file.getFileName() << " at " << c.engineRate << " Hz, " << hz << " Hz";
+    }
 
     // A short file is padded with zeros; a stereo file gives its left channel.
-    const auto padded = loader.loadFromFile (at44k, 44100);
+    const auto padded = loader.loadFromFile (writeWav (temp.folder.getChildFile ("short.wav"), 44100, 1, 300), 44100);
     EXPECT_NEAR (padded.channel (0)[99], 0.5f * 0.99f, 1.0e-6f);
     EXPECT_EQ (padded.channel (0)[300], 0.0f);
     const auto left = loader.loadFromFile (stereo, 44100);
