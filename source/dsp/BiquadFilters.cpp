@@ -1,5 +1,6 @@
 #include "BiquadFilters.h"
 #include "ArithmeticNodes.h"
+#include "MatchedPeakingEQ.h"
 #include "Settings.h"
 
 #include <algorithm>
@@ -19,15 +20,15 @@ BEQBaseQorDSPInternal::BEQBaseQorDSPInternal (const QorDSP& in, const QorDSP& fr
     input (3) = db;
 }
 
-float BEQBaseQorDSPInternal::flushed (float v) noexcept
+double BEQBaseQorDSPInternal::flushed (double v) noexcept
 {
     const auto magnitude = std::fabs (v);
-    return (1e-15f < magnitude && magnitude < 1e15f) ? v : 0.0f;
+    return (1e-15 < magnitude && magnitude < 1e15) ? v : 0.0;
 }
 
 void BEQBaseQorDSPInternal::setCurrentValue (float value)
 {
-    value = flushed (value);
+    value = (float) flushed (value);
     QorDSPInternal::setCurrentValue (value);
     biquad.w1 = value;
     biquad.w2 = value;
@@ -46,9 +47,21 @@ QorDSPInternal* BEQBaseQorDSPInternal::bindChannel (int32_t k)
     return node;
 }
 
+double BEQBaseQorDSPInternal::sampleRate() const noexcept
+{
+    return settings.sampleRate();
+}
+
+float BEQBaseQorDSPInternal::angularFrequency (float freq) const noexcept
+{
+    const auto rate = settings.sampleRate();
+    const auto held = std::fmin (std::fmax ((double) freq, lowestFrequencyRatio * rate), highestFrequencyRatio * rate);
+    return (float) (held * (2.0 * std::numbers::pi) * settings.sampleDuration());
+}
+
 BEQBaseQorDSPInternal::Angle BEQBaseQorDSPInternal::angleOf (float freq) const noexcept
 {
-    const auto w = (float) ((double) freq * (2.0 * std::numbers::pi) * settings.sampleDuration());
+    const auto w = angularFrequency (freq);
     return { std::cos (w), std::sin (w) };
 }
 
@@ -119,6 +132,17 @@ void BHiPassQorDSPInternal::setCoefficients (float freq, float rq, float)
 
 void BPeakEQQorDSPInternal::setCoefficients (float freq, float rq, float db)
 {
+    if (sampleRate() < matchedBelowRate && rq > 0.0f)
+    {
+        const auto k = matchedPeakingEQ (angularFrequency (freq), 1.0 / (double) rq, (double) db);
+        biquad.a0 = (float) k.b0;
+        biquad.a1 = (float) k.b1;
+        biquad.a2 = (float) k.b2;
+        biquad.b1 = (float) -k.a1;
+        biquad.b2 = (float) -k.a2;
+        return;
+    }
+
     const auto [c, s] = angleOf (freq);
     const auto a = (float) std::pow (10.0, (double) db * 0.025);
     const auto alpha = (float) ((double) s * 0.5 * (double) rq);

@@ -9,7 +9,10 @@ namespace qordsp
 class Settings;
 
 /** The direct-form II core of a second-order filter: w = x + b1·w1 + b2·w2,
-    y = a0·w + a1·w1 + a2·w2. */
+    y = a0·w + a1·w1 + a2·w2. The state and the arithmetic are double precision:
+    in single precision the rounding noise of the state grows with 1 / (1 − r)² for
+    poles of radius r, and at high rates a 20 Hz high-pass left a noise floor within
+    reach of quiet passages. */
 struct Biquad
 {
     float tick (float x) noexcept
@@ -18,10 +21,10 @@ struct Biquad
         const auto y = (w0 * a0 + w1 * a1) + w2 * a2;
         w2 = w1;
         w1 = w0;
-        return y;
+        return (float) y;
     }
 
-    float w1 = 0.0f, w2 = 0.0f;
+    double w1 = 0.0, w2 = 0.0;
     float a0 = 0.0f, a1 = 0.0f, a2 = 0.0f;
     float b1 = 0.0f, b2 = 0.0f;
 };
@@ -50,13 +53,26 @@ public:
     const Biquad& core() const noexcept { return biquad; }
 
     /** v unless 1e-15 < |v| < 1e15 fails (NaN included), else 0. */
-    static float flushed (float v) noexcept;
+    static double flushed (double v) noexcept;
+
+    /** The range of frequencies a filter acts at, as shares of the sample rate. Above the
+        top the formulas would put poles on or outside the unit circle (at and past
+        Nyquist); below the bottom the single-precision coefficients put a pole on it
+        (the bottom is 20 Hz at 384 kHz). Frequencies outside, NaN included, act as the
+        nearest end. */
+    static constexpr double lowestFrequencyRatio = 20.0 / 384000.0;
+    static constexpr double highestFrequencyRatio = 0.45;
 
 protected:
     /** A new node of the same kind over the given inputs. */
     virtual BEQBaseQorDSPInternal* makeSibling (const QorDSP& in, const QorDSP& freq, const QorDSP& rq, const QorDSP& db) const = 0;
 
-    /** cos and sin of the angular frequency of freq at the sample rate. */
+    double sampleRate() const noexcept;
+
+    /** The angular frequency (radians per sample) of freq, held in the stable range. */
+    float angularFrequency (float freq) const noexcept;
+
+    /** Its cos and sin. */
     struct Angle { float c, s; };
     Angle angleOf (float freq) const noexcept;
 
@@ -90,6 +106,12 @@ private:
 class BPeakEQQorDSPInternal final : public BEQBaseQorDSPInternal
 {
 public:
+    /** Below this rate the bilinear design pins a bell in the upper band to 0 dB at the
+        Nyquist frequency and squeezes it (a +5 dB bell at 3.6 kHz lost 3 dB at 2.5 kHz at
+        8 kHz); there the filter matches the analog bell instead, which the bilinear
+        design follows within 0.1 dB up to 5 kHz from 44.1 kHz up. */
+    static constexpr double matchedBelowRate = 44100.0;
+
     using BEQBaseQorDSPInternal::BEQBaseQorDSPInternal;
     void setCoefficients (float freq, float rq, float db) override;
 

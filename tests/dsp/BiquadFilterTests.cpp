@@ -217,7 +217,7 @@ TEST (BiquadFilters, OutputIsTheDirectFormTwoRecursionOnTheStoredCoefficients)
     auto input = signal ([] (uint32_t t) { return (float) ((t * 7919u) % 101u) / 50.0f - 1.0f; });
     auto f = BHiPass (input, Scalar (440.0f), Scalar (1.0f));
     const auto k = biquad (f).core();
-    float w1 = k.w1, w2 = k.w2;
+    double w1 = k.w1, w2 = k.w2;
 
     for (uint32_t block = 0; block < 3; ++block)
     {
@@ -230,7 +230,7 @@ TEST (BiquadFilters, OutputIsTheDirectFormTwoRecursionOnTheStoredCoefficients)
             const auto y = (w0 * k.a0 + w1 * k.a1) + w2 * k.a2;
             w2 = w1;
             w1 = w0;
-            ASSERT_EQ (f.node (0)->outputSamples()[i], y) << block << " " << i;
+            ASSERT_EQ (f.node (0)->outputSamples()[i], (float) y) << block << " " << i;
         }
     }
 }
@@ -330,8 +330,8 @@ TEST (BiquadFilters, EmptyBlockChangesNothing)
     freq = 2000.0f;
     f.processBlock (0, 16);
     const auto& after = biquad (f).core();
-    EXPECT_EQ (std::bit_cast<uint32_t> (after.w1), std::bit_cast<uint32_t> (before.w1));
-    EXPECT_EQ (std::bit_cast<uint32_t> (after.w2), std::bit_cast<uint32_t> (before.w2));
+    EXPECT_EQ (std::bit_cast<uint64_t> (after.w1), std::bit_cast<uint64_t> (before.w1));
+    EXPECT_EQ (std::bit_cast<uint64_t> (after.w2), std::bit_cast<uint64_t> (before.w2));
     expectBitEqual (after, { before.a0, before.a1, before.a2, before.b1, before.b2 });
 
     // The last parameter values are still those of 1000 Hz, so the change is seen.
@@ -399,4 +399,74 @@ TEST (BiquadFilters, GainAndOffsetApplyAfterTheFilter)
     auto scaled = BHiPass (Scalar (1.0f), Scalar (100.0f), Scalar (1.0f), Scalar (0.5f), Scalar (0.25f));
     ASSERT_NE (dynamic_cast<MulAddQorDSPInternal*> (scaled.node (0)), nullptr);
     EXPECT_NE (dynamic_cast<BHiPassQorDSPInternal*> (scaled.node (0)->input (0).node (0)), nullptr);
+}
+
+namespace
+{
+    /** |H(e^jw)| of a biquad's stored coefficients. */
+    double digitalMagnitude (const Biquad& k, double w)
+    {
+        const auto z = std::polar (1.0, -w);
+        return std::abs (((double) k.a0 + (double) k.a1 * z + (double) k.a2 * z * z)
+                         / (1.0 - (double) k.b1 * z - (double) k.b2 * z * z));
+    }
+
+    /** The analog bell (s² + s·A/Q + 1) / (s² + s/(A·Q) + 1) the cookbook peak is made from. */
+    double analogBellMagnitude (double f0, double q, double db, double f)
+    {
+        const auto a = std::pow (10.0, db / 40.0);
+        const std::complex<double> s (0.0, f / f0);
+        return std::abs ((s * s + s * a / q + 1.0) / (s * s + s / (a * q) + 1.0));
+    }
+
+    double decibels (double ratio) { return 20.0 * std::log10 (ratio); }
+}
+
+TEST (BiquadFilters, BelowTheStandardRatePeaksFollowTheAnalogBellUpToNyquist)
+{
+    // The match is exact at DC, the centre and Nyquist and close between; the bilinear
+    // design was off by up to 3 dB in the same places.
+    struct Case { double rate; float f0, rq, db; double toleranceDb; };
+    for (auto c : { Case { 8000, 2400.0f, 1.0f / 0.7f, -3.6f, 0.5 }, Case { 8000, 300.0f, 1.0f / 1.4f, 6.0f, 0.05 },
+                    Case { 11025, 4000.0f, 1.0f / 0.7f, 4.8f, 0.5 }, Case { 22050, 8000.0f, 1.0f / 0.7f, -6.0f, 0.5 },
+                    Case { 32000, 10000.0f, 1.0f / 0.7f, 6.0f, 0.5 } })
+    {
+        Settings settings;
+        settings.setSampleRate (c.rate);
+        const SettingsScope scope (settings);
+        auto f = BPeakEQ (Scalar (0.0f), Scalar (c.f0), Scalar (c.rq), Scalar (c.db));
+        const auto& k = biquad (f).core();
+
+        for (double share = 0.02; share <= 0.4; share += 0.02)
+        {
+            const auto hz = share * c.rate;
+            EXPECT_NEAR (decibels (digitalMagnitude (k, 2.0 * std::numbers::pi * share)), decibels (analogBellMagnitude (c.f0, 1.0 / c.rq, c.db, hz)),
+                         c.toleranceDb) << c.rate << " Hz rate, " << c.f0 << " Hz bell, at " << hz << " Hz";
+        }
+    }
+}
+
+TEST (BiquadFilters, FrequenciesBeyondTheStableRangeActAtItsEnds)
+{
+    struct Case { double rate; float freq, heldAt; };
+    for (auto c : { Case { 22050, 14000.0f, 0.45f * 22050 }, Case { 8000, 1.0e9f, 0.45f * 8000 }, Case { 8000, std::numeric_limits<float>::infinity(), 0.45f * 8000 },
+                    Case { 384000, -500.0f, 20.0f }, Case { 44100, std::numeric_limits<float>::quiet_NaN(), 44100.0f * 20 / 384000 } })
+    {
+        Settings settings;
+        settings.setSampleRate (c.rate);
+        const SettingsScope scope (settings);
+
+        for (auto kind : { Kind::lowPass, Kind::highPass })
+        {
+            auto beyond = filter (kind, Scalar (0.0f), Scalar (c.freq), Scalar (1.0f / 0.7f), Scalar (0.0f));
+            auto atEnd = filter (kind, Scalar (0.0f), Scalar (c.heldAt), Scalar (1.0f / 0.7f), Scalar (0.0f));
+            const auto& k = biquad (beyond).core();
+            expectBitEqual (k, { biquad (atEnd).core().a0, biquad (atEnd).core().a1, biquad (atEnd).core().a2,
+                                 biquad (atEnd).core().b1, biquad (atEnd).core().b2 });
+
+            // Poles inside the unit circle: |b2| < 1 and |b1| < 1 - b2 (the stability triangle).
+            EXPECT_LT (std::abs (k.b2), 1.0f) << c.rate << " " << c.freq;
+            EXPECT_LT (std::abs (k.b1), 1.0f - k.b2) << c.rate << " " << c.freq;
+        }
+    }
 }
