@@ -4,6 +4,7 @@
 #include "HostParameter.h"
 #include "QuillonAudioProcessorEditor.h"
 #include "ResponseCatalogue.h"
+#include "SignalGuard.h"
 
 using namespace quillon;
 
@@ -11,11 +12,6 @@ namespace
 {
     constexpr int refreshTimer = 1;
     constexpr int refreshMilliseconds = 50;
-
-    bool isStandardRate (double rate) noexcept
-    {
-        return rate == 44100.0 || rate == 48000.0 || rate == 88200.0 || rate == 96000.0 || rate == 192000.0;
-    }
 
     int selectionIndex (int channel, int part) noexcept
     {
@@ -193,7 +189,7 @@ void QuillonAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
         const auto inputs = juce::jlimit (1, 2, getTotalNumInputChannels());
         inputCopies = qordsp::Buffer (inputs, preparedBlockSize, true);
         bypassDelay.prepare (inputs, latencySamples);
-        engineSampleRate = isStandardRate (sampleRate) ? sampleRate : rememberedSampleRate.load();
+        engineSampleRate = dspSettings.sampleRate(); // the host's rate, whatever it is
 
         for (auto& h : handOvers)
             h.discard();
@@ -248,6 +244,7 @@ void QuillonAudioProcessor::renderSlice (juce::AudioBuffer<float>& buffer, int o
     {
         auto* copy = inputCopies.channel (i % copies);
         std::copy_n (buffer.getReadPointer (i, offset), count, copy);
+        signalGuard::limitInput (copy, count);
 
         if (i < (int) input.numChannels())
             input.node ((uint32_t) i)->setInput (copy, i);
@@ -260,6 +257,9 @@ void QuillonAudioProcessor::renderSlice (juce::AudioBuffer<float>& buffer, int o
 
     output.processBlock (count, frameCounter);
     frameCounter += (uint32_t) count;
+
+    for (int i = 0; i < outputs; ++i)
+        signalGuard::silenceNonFinite (buffer.getWritePointer (i, offset), count);
 }
 
 //==============================================================================

@@ -64,8 +64,8 @@ public:
     float getParameterValue (int index) const noexcept;
 
     /** Stores a value and nothing else: engine values follow at the next refresh,
-        selections and flags at the next response load. Writing "sampleRate" sets
-        the rate used with non-standard host rates. */
+        selections and flags at the next response load. Writing "sampleRate" only
+        remembers the value: the engine always runs at the host's rate. */
     void setParameterValue (int index, float value) noexcept;
 
     double getEngineSampleRate() const noexcept     { return engineSampleRate.load(); }

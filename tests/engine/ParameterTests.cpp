@@ -57,11 +57,12 @@ TEST (Parameters, SampleRateReadsTheEngineRateAndRemembersWrites)
     EXPECT_EQ (p.getParameterValue (parameter::sampleRate), 44100.0f);
     EXPECT_EQ (p.getRememberedSampleRate(), 48000.0);
 
-    // A non-standard host rate falls back to the remembered one.
+    // The engine runs at the host's rate, standard or not.
     p.setPlayConfigDetails (2, 2, 32000.0, 256);
     p.prepareToPlay (32000.0, 256);
-    EXPECT_EQ (p.getEngineSampleRate(), 48000.0);
-    EXPECT_EQ (p.getParameterValue (parameter::sampleRate), 48000.0f);
+    EXPECT_EQ (p.getEngineSampleRate(), 32000.0);
+    EXPECT_EQ (p.getParameterValue (parameter::sampleRate), 32000.0f);
+    EXPECT_EQ (p.getRememberedSampleRate(), 48000.0);
 }
 
 TEST (Parameters, EngineValuesFollowWritesAtTheNextRefresh)

@@ -169,16 +169,16 @@ TEST (Processing, FrameCounterAndOddBlocks)
     EXPECT_EQ (rig.processor.getFrameCounter(), 1280u);
 }
 
-TEST (Processing, EngineRateFollowsStandardHostRatesOrTheRememberedOne)
+TEST (Processing, TheEngineRunsAtTheHostRateWhateverTheRememberedOne)
 {
-    struct Case { double hostRate, remembered, engineRate; };
-    for (auto c : { Case { 96000, 44100, 96000 }, Case { 32000, 44100, 44100 }, Case { 32000, 48000, 48000 }, Case { 192000, 48000, 192000 } })
+    for (auto hostRate : { 8000.0, 32000.0, 96000.0, 384000.0 })
     {
         ProcessorRig rig (1, 2);
-        rig.processor.setParameterValue (parameter::sampleRate, (float) c.remembered);
-        rig.reprepare (c.hostRate, 256);
-        EXPECT_EQ (rig.processor.getEngineSampleRate(), c.engineRate) << c.hostRate;
-        EXPECT_GT (peak (rig.render ({ noise (8192) }, 256)[1]), 1.0e-3);
+        rig.processor.setParameterValue (parameter::sampleRate, 48000.0f);
+        rig.reprepare (hostRate, 256);
+        EXPECT_EQ (rig.processor.getEngineSampleRate(), hostRate);
+        EXPECT_EQ (rig.processor.getRememberedSampleRate(), 48000.0);
+        EXPECT_GT (peak (rig.render ({ noise (8192) }, 256)[1]), 1.0e-3) << hostRate;
     }
 }
 

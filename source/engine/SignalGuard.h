@@ -1,0 +1,17 @@
+#pragma once
+
+namespace quillon::signalGuard
+{
+
+/** The largest magnitude the graph is fed: +60 dBFS, far above any real signal but
+    low enough that nothing inside the graph overflows. */
+constexpr float inputLimit = 1000.0f;
+
+/** NaN becomes silence and larger magnitudes, infinities included, the limit, so a
+    broken host input cannot leave filter or convolution state broken. */
+void limitInput (float* samples, int count) noexcept;
+
+/** Whatever the settings, nothing non-finite reaches the host: such samples become 0. */
+void silenceNonFinite (float* samples, int count) noexcept;
+
+} // namespace quillon::signalGuard
