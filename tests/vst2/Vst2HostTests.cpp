@@ -149,3 +149,24 @@ TEST (Vst2Host, HostBypassPassesTheInputLateByTheLatency)
     EXPECT_NE (plugin.process (input, 2, 256)[0], out[0]) << "processing again";
     plugin.stop();
 }
+
+TEST (Vst2Host, ARateChangeWhilePlayingSoundsLikeAFreshInstance)
+{
+    const std::vector<std::vector<float>> input { noise (16384), noise (16384) };
+    auto playing = load();
+    ASSERT_TRUE (playing.setArrangement (2, 2));
+
+    for (auto rate : { 44100.0, 96000.0, 44100.0, 11025.0 })
+    {
+        playing.start (rate, 256);
+        const auto out = playing.process (input, 2, 256);
+        playing.stop();
+
+        auto fresh = load();
+        ASSERT_TRUE (fresh.setArrangement (2, 2));
+        fresh.start (rate, 256);
+        EXPECT_EQ (out, fresh.process (input, 2, 256)) << rate;
+        EXPECT_EQ (playing.getParameter (25), (float) rate) << "the rate the engine runs at";
+        fresh.stop();
+    }
+}

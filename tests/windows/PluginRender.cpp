@@ -2,12 +2,13 @@
 // and writes what comes out. Built for Linux and for Windows, so the same settings
 // can be heard through both builds and compared.
 //
-//   plugin-render vst2 LIBRARY OUT.f32 [--state FILE] [--save-state FILE] [--set INDEX=VALUE ...]
-//   plugin-render vst3 BUNDLE OUT.f32 [--state FILE]
+//   plugin-render vst2 LIBRARY OUT.f32 [--rate HZ] [--input IN.f32] [--state FILE] [--save-state FILE] [--set INDEX=VALUE ...]
+//   plugin-render vst3 BUNDLE OUT.f32 [--rate HZ] [--input IN.f32] [--state FILE]
 //
 // --state restores a state block before rendering; --set changes parameters through
 // the VST2 interface, and --save-state writes the state block the plug-in then holds.
-// The output is interleaved 32-bit float stereo at 48 kHz.
+// The signal is one second of noise, or IN.f32 (interleaved 32-bit float stereo);
+// the output is interleaved 32-bit float stereo at the rate (48 kHz unless given).
 
 #include "UniformNoise.h"
 #include "Vst2Plugin.h"
@@ -24,9 +25,7 @@
 
 namespace
 {
-    constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 256;
-    constexpr size_t length = 48000;
 
     std::vector<char> readFile (const std::string& path)
     {
@@ -45,28 +44,47 @@ namespace
 
     struct Options
     {
-        std::string format, plugin, output, state, saveState;
+        std::string format, plugin, output, input, state, saveState;
+        double rate = 48000.0;
         std::vector<std::pair<int, float>> settings;
     };
 
     int usage()
     {
-        std::fprintf (stderr, "usage: plugin-render vst2 LIBRARY OUT.f32 [--state FILE] [--save-state FILE] [--set INDEX=VALUE ...]\n"
-                              "       plugin-render vst3 BUNDLE OUT.f32 [--state FILE]\n");
+        std::fprintf (stderr, "usage: plugin-render vst2 LIBRARY OUT.f32 [--rate HZ] [--input IN.f32] [--state FILE] [--save-state FILE] [--set INDEX=VALUE ...]\n"
+                              "       plugin-render vst3 BUNDLE OUT.f32 [--rate HZ] [--input IN.f32] [--state FILE]\n");
         return 2;
+    }
+
+    /** The test signal: the input file, deinterleaved, or one second of noise. */
+    std::vector<std::vector<float>> testSignal (const Options& options)
+    {
+        if (options.input.empty())
+        {
+            const auto length = (size_t) options.rate;
+            return { uniformNoise (length, 7, 0.25f), uniformNoise (length, 11, 0.25f) };
+        }
+
+        const auto bytes = readFile (options.input);
+        std::vector<std::vector<float>> channels (2, std::vector<float> (bytes.size() / (2 * sizeof (float))));
+        for (size_t i = 0; i < channels[0].size(); ++i)
+            for (size_t c = 0; c < 2; ++c)
+                std::memcpy (&channels[c][i], bytes.data() + (2 * i + c) * sizeof (float), sizeof (float));
+
+        return channels;
     }
 
     /** Starts the plug-in, runs the test signal through it and stops it; interleaved stereo out. */
     template <typename Plugin>
-    std::vector<float> render (Plugin& plugin)
+    std::vector<float> render (Plugin& plugin, const Options& options)
     {
-        plugin.start (sampleRate, blockSize);
-        const auto output = plugin.process ({ uniformNoise (length, 7, 0.25f), uniformNoise (length, 11, 0.25f) }, 2, blockSize);
+        plugin.start (options.rate, blockSize);
+        const auto output = plugin.process (testSignal (options), 2, blockSize);
         plugin.stop();
 
         std::vector<float> interleaved;
-        interleaved.reserve (2 * length);
-        for (size_t i = 0; i < length; ++i)
+        interleaved.reserve (2 * output[0].size());
+        for (size_t i = 0; i < output[0].size(); ++i)
             for (const auto& channel : output)
                 interleaved.push_back (channel[i]);
 
@@ -94,7 +112,7 @@ namespace
                 throw std::runtime_error ("cannot write " + options.saveState);
         }
 
-        return render (plugin);
+        return render (plugin, options);
     }
 
     std::vector<float> renderVst3 (const Options& options)
@@ -106,7 +124,7 @@ namespace
         if (! options.state.empty())
             plugin.setState (readFile (options.state));
 
-        return render (plugin);
+        return render (plugin, options);
     }
 }
 
@@ -125,6 +143,10 @@ int main (int argc, char** argv)
         const char* value = argv[i + 1];
         if (flag == "--state")
             options.state = value;
+        else if (flag == "--input")
+            options.input = value;
+        else if (flag == "--rate" && std::strtod (value, nullptr) > 0.0)
+            options.rate = std::strtod (value, nullptr);
         else if (flag == "--save-state" && options.format == "vst2")
             options.saveState = value;
         else if (const char* equals = std::strchr (value, '='); flag == "--set" && equals != nullptr && options.format == "vst2")
