@@ -5,9 +5,12 @@ Every response is one cabinet heard through one microphone at one position
 and distance.  It is built from physical parts:
 
 * each loudspeaker of the cabinet: low resonance of the speaker in its box,
-  the voice of the cone (mid push or scoop, presence, break-up modes whose
-  sign and size depend on where on the cone the microphone looks) and the
-  steep roll-off of a guitar speaker;
+  the voice of the cone (mid push or scoop, presence) and the steep
+  roll-off of a guitar speaker; on top of it everything that rings: the
+  speaker model's cone break-up modes, dust cap and surround (how strongly
+  each is heard depends on where on the cone the microphone looks, so
+  moving the microphone changes the fine structure), the standing waves
+  inside the box and the box's panel resonances;
 * the cabinet: how many speakers sit where on the baffle (cabinets that
   look alike share one Shape), open or closed back (an open back adds an
   inverted, delayed, low-passed back wave that bends round the cabinet and
@@ -18,7 +21,9 @@ and distance.  It is built from physical parts:
 * the placement: on the cone centre or at the edge / angled, close at the
   grille, mid at about 30 cm, far at about 1.5 m; mid adds floor, baffle and
   back-wall reflections, far adds the reflections of a damped live room
-  (image sources up to third order) with frequency-dependent absorption.
+  (image sources up to third order) with frequency-dependent absorption;
+  a diffuse early room response, louder the further the microphone is,
+  fills in after the first reflections.
 
 Each sound path (speaker, diffraction edge, back wave, and their mirror
 images) is a minimum-phase filter with its own delay and gain; the sum is
@@ -39,6 +44,7 @@ Run:  /usr/bin/python3 tools/generate_responses.py [--out DIR] [--docs DIR]
 """
 
 import argparse
+import dataclasses
 import functools
 import os
 import struct
@@ -51,9 +57,11 @@ os.environ.setdefault("OPENBLAS_NUM_THREADS", "1")
 
 import numpy as np
 from scipy.interpolate import PchipInterpolator
-from scipy.special import j0, j1, jn_zeros
+from scipy.special import j0, j1, jn_zeros, jv
 
-GENERATOR_VERSION = "1.0"
+import response_measures
+
+GENERATOR_VERSION = "2.0"
 
 SAMPLE_RATE = 44100
 LENGTH = 1024                 # samples kept in every response
@@ -95,6 +103,9 @@ class Shape:
     # loud copies, a row of cones allows any angle upwards.
     far_swing: str            # "sideways" or "upwards"
     far_angle: float          # degrees
+    # resonances of the box's panels, (Hz, Q, dB): a loose baffle or a thin
+    # back rings at a few low frequencies and moves the cone's air load
+    panels: tuple
 
 
 SHAPES = {
@@ -103,44 +114,51 @@ SHAPES = {
                   speakers=((-0.17, 0.22), (0.17, 0.22), (-0.17, 0.56), (0.17, 0.56)),
                   cone_radius=0.125, width=0.76, height=0.78, depth=0.36,
                   miked=2, wall_gap=0.45,
-                  far_swing="sideways", far_angle=8.0),
+                  far_swing="sideways", far_angle=8.0,
+                  panels=((150, 22, -24.0), (245, 25, -26.0), (420, 30, -28.0))),
     # 2x12 boxes and 2x12 combos share a wide, low box.
     "2x12": Shape("2x12",
                   speakers=((-0.17, 0.30), (0.17, 0.30)),
                   cone_radius=0.125, width=0.70, height=0.62, depth=0.27,
                   miked=0, wall_gap=0.45,
-                  far_swing="upwards", far_angle=30.0),
+                  far_swing="upwards", far_angle=30.0,
+                  panels=((175, 20, -22.0), (300, 25, -25.0), (520, 30, -27.0))),
     # small 1x12 combo, speaker in the lower half of a tall front.
     "1x12 combo": Shape("1x12 combo",
                         speakers=((0.0, 0.26),),
                         cone_radius=0.125, width=0.62, height=0.44, depth=0.24,
                         miked=0, wall_gap=0.45,
-                  far_swing="sideways", far_angle=30.0),
+                  far_swing="sideways", far_angle=30.0,
+                  panels=((190, 18, -20.0), (330, 22, -23.0), (610, 28, -26.0))),
     # narrow 1x12 combo, speaker offset low in a narrow baffle.
     "narrow 1x12": Shape("narrow 1x12",
                          speakers=((0.0, 0.22),),
                          cone_radius=0.120, width=0.46, height=0.48, depth=0.21,
                          miked=0, wall_gap=0.45,
-                  far_swing="sideways", far_angle=30.0),
+                  far_swing="sideways", far_angle=30.0,
+                  panels=((210, 16, -19.0), (370, 22, -22.0), (680, 26, -25.0))),
     # tall combo with four 10-inch speakers.
     "4x10 combo": Shape("4x10 combo",
                         speakers=((-0.13, 0.25), (0.13, 0.25), (-0.13, 0.51), (0.13, 0.51)),
                         cone_radius=0.105, width=0.60, height=0.68, depth=0.27,
                         miked=2, wall_gap=0.45,
-                  far_swing="sideways", far_angle=10.0),
+                  far_swing="sideways", far_angle=10.0,
+                  panels=((160, 18, -20.0), (280, 22, -23.0), (500, 28, -26.0))),
     # tall sealed bass column with eight 10-inch speakers on casters.
     "8x10": Shape("8x10",
                   speakers=((-0.14, 0.28), (0.14, 0.28), (-0.14, 0.54), (0.14, 0.54),
                             (-0.14, 0.80), (0.14, 0.80), (-0.14, 1.06), (0.14, 1.06)),
                   cone_radius=0.105, width=0.61, height=1.33, depth=0.42,
                   miked=6, wall_gap=0.45,
-                  far_swing="sideways", far_angle=5.0),
+                  far_swing="sideways", far_angle=5.0,
+                  panels=((95, 25, -24.0), (180, 25, -26.0), (330, 30, -28.0))),
     # vintage bass cabinet with one 15-inch speaker.
     "1x15": Shape("1x15",
                   speakers=((0.0, 0.36),),
                   cone_radius=0.165, width=0.58, height=0.72, depth=0.44,
                   miked=0, wall_gap=0.45,
-                  far_swing="sideways", far_angle=30.0),
+                  far_swing="sideways", far_angle=30.0,
+                  panels=((120, 22, -23.0), (210, 25, -25.0), (390, 30, -27.0))),
 }
 
 
@@ -159,11 +177,12 @@ class Cabinet:
     low_shelf       (corner Hz, dB) low-end weight below the corner.
     voice           (Hz, dB, Q) broad mid push/scoop and presence bands,
                     the same for the whole cone.
-    breakup         (Hz, dB, Q) cone break-up modes as seen at the cone
-                    centre; away from the centre each is weighted by the
-                    mode's radial shape, so peaks can turn into dips.
+    breakup         (Hz, dB, Q) broad break-up regions of the voicing as
+                    seen at the cone centre; away from the centre each is
+                    weighted by a radial mode shape, so peaks can turn into
+                    dips.  The individual, sharp modes come from the speaker.
     top_hz, top_order   roll-off of the speaker (Butterworth magnitude).
-    ripple_db       depth of the fine break-up structure (seeded).
+    speaker         the speaker model (SPEAKERS): its cone's break-up modes.
     """
     name: str
     group: str
@@ -178,8 +197,61 @@ class Cabinet:
     breakup: tuple
     top_hz: float
     top_order: int
-    ripple_db: float
+    speaker: str
     character: str
+
+
+@dataclass(frozen=True)
+class Speaker:
+    """Cone break-up of one speaker model.
+
+    A paper cone stops moving as one piece above its first break-up mode:
+    bending modes (rings and spokes of the cone) ring at their own
+    frequencies, closer together and stronger towards the top of the
+    speaker's range.  The modes are drawn once per speaker model from a
+    generator seeded by its name, within what the table sets:
+
+    modes_hz        (lowest, highest) mode frequency.
+    spacing         frequency ratio of neighbouring modes at the lowest and
+                    at the highest mode.
+    q               quality factor of the modes at the lowest and highest.
+    level_db        strength of a mode against the rigid cone, at the lowest
+                    and highest mode.
+    dust_cap        (Hz, Q, dB) the dust cap's own resonance, heard most in
+                    front of the centre of the cone.
+    surround        (Hz, Q, dB) the surround moving against the cone, heard
+                    most in front of the cone's edge (a dip when negative).
+    """
+    name: str
+    modes_hz: tuple
+    spacing: tuple
+    q: tuple
+    level_db: tuple
+    dust_cap: tuple
+    surround: tuple
+
+
+SPEAKERS = {s.name: s for s in (
+    #                          modes_hz      spacing         q        level_db
+    Speaker("25 W ceramic 12", (850, 7000), (1.07, 1.025), (10, 17), (-6.0, 1.0),
+            dust_cap=(5200, 7, -6.0), surround=(1400, 4, -8.0)),
+    Speaker("30 W ceramic 12", (950, 7500), (1.065, 1.025), (11, 18), (-8.0, -1.0),
+            dust_cap=(4600, 8, -5.0), surround=(1250, 4, -7.0)),
+    Speaker("75 W ceramic 12", (1100, 7500), (1.075, 1.03), (12, 19), (-7.0, 0.5),
+            dust_cap=(5600, 9, -7.0), surround=(1600, 5, -7.0)),
+    Speaker("hi-fi ceramic 12", (1300, 8000), (1.09, 1.035), (12, 20), (-10.0, -3.0),
+            dust_cap=(6500, 6, -9.0), surround=(1800, 3, -6.0)),
+    Speaker("alnico 12", (800, 7000), (1.065, 1.025), (9, 16), (-6.0, 1.0),
+            dust_cap=(4800, 7, -5.0), surround=(1150, 4, -8.0)),
+    Speaker("small alnico 12", (900, 6000), (1.06, 1.025), (8, 14), (-5.0, 1.5),
+            dust_cap=(4200, 7, -5.0), surround=(1300, 4, -9.0)),
+    Speaker("alnico 10", (1000, 7500), (1.065, 1.025), (9, 16), (-6.0, 1.0),
+            dust_cap=(5400, 7, -6.0), surround=(1500, 4, -7.0)),
+    Speaker("bass 10", (1000, 5000), (1.065, 1.025), (8, 14), (-8.0, -2.0),
+            dust_cap=(3600, 6, -6.0), surround=(1000, 4, -7.0)),
+    Speaker("bass 15", (700, 4000), (1.06, 1.025), (8, 13), (-9.0, -3.0),
+            dust_cap=(2800, 6, -6.0), surround=(750, 4, -7.0)),
+)}
 
 
 CABINETS = (
@@ -188,124 +260,124 @@ CABINETS = (
             low_shelf=(160, 0.0),
             voice=((200, 3.0, 1.0), (900, -4.0, 0.7), (3900, 5.0, 1.2)),
             breakup=((1500, 3.0, 4), (2500, -4.0, 5), (4700, 3.0, 4), (5500, -3.0, 6)),
-            top_hz=5800, top_order=4, ripple_db=1.8,
+            top_hz=5800, top_order=4, speaker="25 W ceramic 12",
             character="scooped mids, sizzling 4 kHz break-up, tight lows"),
     Cabinet("Angora", "4x12", "4x12", "closed", res_hz=90, res_q=1.25, sub_hz=45, open_hz=0,
             low_shelf=(220, 4.0),
             voice=((400, -7.0, 0.9), (2000, 5.5, 1.0)),
             breakup=((1200, 2.5, 5), (3400, -5.0, 6), (4600, 3.0, 5)),
-            top_hz=5400, top_order=4, ripple_db=1.6,
+            top_hz=5400, top_order=4, speaker="75 W ceramic 12",
             character="modern heavy: weighty lows, deep 400 Hz scoop, hard 2 kHz"),
     Cabinet("Eagle", "4x12", "4x12", "closed", res_hz=112, res_q=0.90, sub_hz=55, open_hz=0,
             low_shelf=(180, -3.0),
             voice=((1200, -3.5, 1.0), (3000, 7.0, 1.0)),
             breakup=((1100, -3.0, 5), (2800, 3.0, 5), (5000, -4.0, 6)),
-            top_hz=6300, top_order=4, ripple_db=1.6,
+            top_hz=6300, top_order=4, speaker="30 W ceramic 12",
             character="bright and lean, upper-mid push at 2.4 kHz, smooth top"),
     Cabinet("Excel", "4x12", "4x12", "closed", res_hz=96, res_q=1.00, sub_hz=50, open_hz=0,
             low_shelf=(160, 0.0),
             voice=((300, -3.0, 1.0), (750, 3.0, 1.0), (2500, 7.0, 1.8), (3600, -6.0, 2.5), (4700, 5.0, 3.0)),
             breakup=((900, -3.0, 4), (1500, -3.5, 3)),
-            top_hz=5500, top_order=4, ripple_db=2.0,
+            top_hz=5500, top_order=4, speaker="75 W ceramic 12",
             character="strong 2.2 kHz hump, notch at 3.6 kHz, edgy 4.7 kHz"),
     Cabinet("Green", "4x12", "4x12", "closed", res_hz=80, res_q=1.35, sub_hz=45, open_hz=0,
             low_shelf=(200, 2.0),
             voice=((250, 3.0, 1.0), (1100, 5.0, 0.9), (3300, -3.5, 1.5)),
             breakup=((1300, 2.0, 4), (2600, -3.0, 4), (4100, 2.0, 5)),
-            top_hz=4700, top_order=4, ripple_db=1.6,
+            top_hz=4700, top_order=4, speaker="25 W ceramic 12",
             character="warm and woody, loose 80 Hz resonance, early soft top"),
     Cabinet("Igor", "4x12", "4x12", "closed", res_hz=105, res_q=1.45, sub_hz=55, open_hz=0,
             low_shelf=(180, 2.0),
             voice=((350, -8.0, 1.0), (900, -2.5, 1.5), (3500, 8.5, 1.6)),
             breakup=((2000, 4.0, 6), (2800, -5.0, 8), (5000, 4.0, 6)),
-            top_hz=6000, top_order=4, ripple_db=2.2,
+            top_hz=6000, top_order=4, speaker="75 W ceramic 12",
             character="aggressive: deep 350 Hz scoop, fierce 3.5 kHz, ragged break-up"),
     Cabinet("Ogre", "4x12", "4x12", "closed", res_hz=88, res_q=1.00, sub_hz=45, open_hz=0,
             low_shelf=(200, 1.0),
             voice=((250, 6.5, 0.9), (1500, -6.0, 1.0), (3000, 2.5, 1.5)),
             breakup=((2400, 3.0, 5), (4000, -3.0, 5)),
-            top_hz=4900, top_order=4, ripple_db=1.6,
+            top_hz=4900, top_order=4, speaker="30 W ceramic 12",
             character="dark and thick, big 250 Hz low mids, recessed 1.5 kHz"),
     Cabinet("Oversize", "4x12", "4x12", "closed", res_hz=80, res_q=1.50, sub_hz=45, open_hz=0,
             low_shelf=(180, 3.0),
             voice=((1000, 2.5, 0.6), (2800, 2.5, 1.2)),
             breakup=((1700, 2.0, 4), (3900, -3.0, 5), (5200, 2.5, 6)),
-            top_hz=5900, top_order=4, ripple_db=1.7,
+            top_hz=5900, top_order=4, speaker="30 W ceramic 12",
             character="the biggest and deepest: strong 80 Hz thump, full low end"),
     Cabinet("Sterling", "4x12", "4x12", "closed", res_hz=110, res_q=1.00, sub_hz=50, open_hz=0,
             low_shelf=(150, 1.0),
             voice=((1000, 1.5, 0.5), (6000, 3.0, 1.0)),
             breakup=((2100, 1.5, 5), (3300, -1.5, 5), (5300, 1.5, 6)),
-            top_hz=6600, top_order=5, ripple_db=1.2,
+            top_hz=6600, top_order=5, speaker="hi-fi ceramic 12",
             character="hi-fi: tight, full even mids, extended smooth top"),
     Cabinet("Tangerine", "4x12", "4x12", "closed", res_hz=95, res_q=1.20, sub_hz=50, open_hz=0,
             low_shelf=(200, 2.0),
             voice=((500, 6.5, 0.9), (1500, -3.0, 1.5), (2300, 4.0, 1.3), (3500, -5.0, 2.0)),
             breakup=((4500, 2.5, 5),),
-            top_hz=5200, top_order=4, ripple_db=1.6,
+            top_hz=5200, top_order=4, speaker="25 W ceramic 12",
             character="thick 500 Hz push, rounded top"),
     # --- closed 2x12s: less low end than the 4x12s, focused mids ---
     Cabinet("Damien", "2x12", "2x12", "closed", res_hz=125, res_q=0.90, sub_hz=60, open_hz=0,
             low_shelf=(200, -4.0),
             voice=((300, -3.5, 1.0), (1200, 6.5, 1.4), (2500, -2.5, 1.5), (3300, 3.5, 2.0)),
             breakup=((1900, -3.0, 5), (4200, 3.0, 5)),
-            top_hz=5700, top_order=4, ripple_db=1.6,
+            top_hz=5700, top_order=4, speaker="30 W ceramic 12",
             character="focused 1.2 kHz mids, firm but light low end"),
     Cabinet("Genzie", "2x12", "2x12", "closed", res_hz=100, res_q=1.40, sub_hz=55, open_hz=0,
             low_shelf=(200, 0.0),
             voice=((800, 5.5, 1.0), (2000, -3.5, 1.5), (3800, 6.0, 2.0)),
             breakup=((1500, 2.0, 5), (5200, 2.0, 6)),
-            top_hz=5600, top_order=4, ripple_db=1.8,
+            top_hz=5600, top_order=4, speaker="30 W ceramic 12",
             character="punchy 800 Hz, bright 3.8 kHz edge"),
     # --- open-back vintage combos: thin below ~110 Hz, back-wave comb ---
     Cabinet("Blackface", "combo", "1x12 combo", "open", res_hz=95, res_q=1.00, sub_hz=50, open_hz=120,
             low_shelf=(150, 2.0),
             voice=((450, -8.0, 0.6), (3200, 5.5, 1.0)),
             breakup=((1700, 2.0, 5), (4800, 2.0, 5)),
-            top_hz=6200, top_order=4, ripple_db=1.4,
+            top_hz=6200, top_order=4, speaker="alnico 12",
             character="scooped and clean, sparkling top"),
     Cabinet("Chordal", "combo", "2x12", "open", res_hz=100, res_q=0.90, sub_hz=50, open_hz=110,
             low_shelf=(200, 0.0),
             voice=((600, 2.5, 0.7), (4800, 7.0, 1.6)),
             breakup=((3500, 2.0, 6),),
-            top_hz=6300, top_order=4, ripple_db=1.4,
+            top_hz=6300, top_order=4, speaker="alnico 12",
             character="chiming and bright, flat clean mids, glassy 4.8 kHz"),
     Cabinet("Dazed", "combo", "narrow 1x12", "open", res_hz=110, res_q=1.60, sub_hz=55, open_hz=125,
             low_shelf=(200, 0.0),
             voice=((1000, 7.0, 1.3), (3200, -6.0, 1.5)),
             breakup=((1600, 3.0, 5), (2300, -3.0, 4)),
-            top_hz=4400, top_order=4, ripple_db=2.0,
+            top_hz=4400, top_order=4, speaker="small alnico 12",
             character="small and honky: 1 kHz nose, early dark top"),
     Cabinet("Top Boost", "combo", "2x12", "open", res_hz=90, res_q=1.35, sub_hz=45, open_hz=110,
             low_shelf=(200, 0.0),
             voice=((250, 3.0, 1.0), (800, -3.0, 1.2), (1600, 8.0, 1.2), (3800, 5.0, 2.0)),
             breakup=((2600, -2.0, 6), (5000, 2.5, 6)),
-            top_hz=6100, top_order=4, ripple_db=1.6,
+            top_hz=6100, top_order=4, speaker="alnico 12",
             character="chiming upper-mid push, jangly 3.8 kHz"),
     Cabinet("Tweed", "combo", "4x10 combo", "open", res_hz=105, res_q=1.50, sub_hz=50, open_hz=115,
             low_shelf=(200, 0.0),
             voice=((300, 6.0, 1.0), (700, -3.0, 1.2), (1600, 5.0, 1.0)),
             breakup=((2000, 2.0, 5), (3500, -3.0, 5)),
-            top_hz=5000, top_order=4, ripple_db=1.8,
+            top_hz=5000, top_order=4, speaker="alnico 10",
             character="loose and mid-rich, four small cones, soft top"),
     Cabinet("Zodiac", "combo", "2x12", "open", res_hz=95, res_q=1.20, sub_hz=45, open_hz=110,
             low_shelf=(200, 0.0),
             voice=((350, 5.0, 1.0), (1200, -6.0, 1.2), (2600, 5.0, 1.5)),
             breakup=((1800, 2.0, 5), (4300, -3.0, 5)),
-            top_hz=5400, top_order=4, ripple_db=1.6,
+            top_hz=5400, top_order=4, speaker="alnico 12",
             character="warm low mids, hollow 1.2 kHz, round top"),
     # --- bass cabinets: extended down to about 40 Hz ---
     Cabinet("Manatee", "bass", "8x10", "closed", res_hz=40, res_q=0.90, sub_hz=26, open_hz=0,
             low_shelf=(120, 6.0),
             voice=((800, 5.0, 1.0), (2500, 3.5, 1.5)),
             breakup=((1500, 2.0, 4), (3200, -3.0, 5)),
-            top_hz=4000, top_order=4, ripple_db=1.4,
+            top_hz=4000, top_order=4, speaker="bass 10",
             character="large sealed column: deep, even, growling mids"),
     Cabinet("Motown", "bass", "1x15", "closed", res_hz=40, res_q=0.70, sub_hz=26, open_hz=0,
             low_shelf=(200, 5.0),
             voice=((250, 3.5, 1.0), (1000, -3.5, 0.8)),
             breakup=((700, 1.5, 4), (1500, -2.0, 4)),
-            top_hz=3400, top_order=3, ripple_db=1.2,
+            top_hz=3400, top_order=3, speaker="bass 15",
             character="vintage single 15-inch: round, deep, dark top"),
 )
 
@@ -437,12 +509,27 @@ ROOM = {
     "x": (-2.3, 2.7),
     "y": (0.0, 3.0),
     "z_front": 5.0,
-    "floor": Surface(0.55, 0.35, 2000),   # a rug in front of the cabinet
+    "floor": Surface(0.45, 0.30, 2000),   # a rug in front of the cabinet
     "ceiling": Surface(0.35, 0.12, 800),
     "walls": Surface(0.40, 0.20, 1200),
     "order": 3,
     "window_s": 0.018,        # reflections later than this are not modelled
 }
+
+# The room's diffuse early response, which the image sources do not reach:
+# decaying noise that starts after the first reflections.  The room's
+# diffuse level is the same everywhere in it while the direct sound falls
+# 6 dB per doubling of the distance, so against the direct sound the room
+# grows with the distance: it matches the direct sound at the room's
+# critical distance.  Below ROOM_TAIL_LOW_HZ the small room has a few
+# modes, not a diffuse field; the image sources give those.
+ROOM_CRITICAL_DISTANCE = 7.0  # m
+ROOM_TAIL_ONSET_MS = {"Close": 1.0, "Mid": 2.0, "Far": 4.5}
+ROOM_TAIL_LOW_HZ = 150.0
+ROOM_TAIL_RISE_MS = 1.5
+# reverberation time of the heavily damped room (a treated booth), per octave
+ROOM_RT60 = ((125, 0.09), (250, 0.09), (500, 0.08), (1000, 0.075), (2000, 0.07),
+             (4000, 0.06), (8000, 0.05))
 
 CONE_DEPTH = 0.045            # grille to acoustic centre of the cone
 CONE_FREQ = 2500.0            # above this the cone centre radiates alone
@@ -460,7 +547,15 @@ PROXIMITY_RING = 0.5
 # +15 dB for a figure-8 and +10 dB for a cardioid.
 PROXIMITY_LIMIT = 0.22
 OPEN_BACK_LOSS_DB = -6.0      # low end of a cone without a box behind it
-REAR_WAVE = 0.6               # strength of an open back's wave into the room
+REAR_WAVE = 0.45              # strength of an open back's wave into the room
+DUST_CAP_RHO = 0.3            # radius of the dust cap, fraction of the cone's
+SURROUND_RHO = 0.5            # the surround's motion reaches in this far
+PANEL_THICKNESS = 0.018       # m
+BOX_MODE_DB = -14.0           # first standing wave in the box against the cone
+BOX_MODE_LINING_DB = 4.0      # each further order is damped this much more
+BOX_MODE_Q = 16.0
+BOX_MODE_TOP_HZ = 1200.0
+OPEN_BOX_MODE_DB = -8.0       # an open back lets most of the pressure out
 
 
 # ---------------------------------------------------------------------------
@@ -606,20 +701,140 @@ def speaker_units(cab, shape):
             units.append(SpeakerUnit(i, cab.res_hz, 1.0))
         else:
             units.append(SpeakerUnit(i, cab.res_hz * (1.0 + 0.04 * rng.uniform(-1, 1)),
-                                     1.0 + 0.03 * rng.uniform(-1, 1)))
+                                     1.0 + 0.015 * rng.uniform(-1, 1)))
     return units
 
 
-def fine_breakup(cab):
-    """Seeded fine break-up structure of the cabinet's speaker model."""
-    rng = seeded("breakup", cab.name)
+@dataclass(frozen=True)
+class Mode:
+    """One resonance heard through a cone: frequency, quality factor and
+    signed strength against the rigid cone; a cone mode also has a shape,
+    `diameters` nodal diameters turned by `angle` and `radial` rings."""
+    hz: float
+    q: float
+    strength: float
+    diameters: int = 0
+    radial: int = 1
+    angle: float = 0.0
+
+
+def between(pair, x, geometric=False):
+    """Value at fraction x of the way from pair[0] to pair[1]."""
+    lo, hi = pair
+    return lo * (hi / lo) ** x if geometric else lo + (hi - lo) * x
+
+
+@functools.lru_cache(maxsize=None)
+def cone_modes(speaker_name):
+    """Break-up modes of a speaker model, drawn once within its table."""
+    sp = SPEAKERS[speaker_name]
+    rng = seeded("cone modes", speaker_name)
+    lo, hi = sp.modes_hz
     modes = []
-    for _ in range(12):
-        f = float(np.exp(rng.uniform(np.log(600.0), np.log(min(7500.0, cab.top_hz * 1.3)))))
-        g = float(rng.normal(0.0, cab.ripple_db))
-        q = float(rng.uniform(5.0, 12.0))
-        modes.append((f, g, q))
+    f = lo
+    while f <= hi:
+        x = np.log(f / lo) / np.log(hi / lo)
+        # spokes (nodal diameters) become more common higher up, and
+        # modes with more rings take over
+        diameters = int(rng.choice(4, p=(0.55 - 0.25 * x, 0.2, 0.15 + 0.1 * x, 0.1 + 0.15 * x)))
+        level_db = between(sp.level_db, x) + rng.uniform(-3.0, 0.0)
+        modes.append(Mode(hz=float(f), q=between(sp.q, x, geometric=True),
+                          strength=float(rng.choice((-1.0, 1.0)) * 10.0 ** (level_db / 20.0)),
+                          diameters=diameters, radial=1 + int(3 * x),
+                          angle=float(rng.uniform(0.0, 2.0 * np.pi))))
+        f *= between(sp.spacing, x, geometric=True) * np.exp(rng.normal(0.0, 0.03))
+    return tuple(modes)
+
+
+# largest value of J_n, n = 0..3: mode shapes are scaled to a peak of one
+BESSEL_PEAKS = (1.0, 0.5819, 0.4865, 0.4344)
+
+
+def cone_mode_visibility(mode, rho, detail, view_deg):
+    """How strongly a cone mode reaches the microphone.
+
+    Close to the grille the microphone hears the cone point at radius rho
+    (weight `detail`): the mode's shape J_n there, which is zero at the
+    dust cap for every mode with nodal diameters, and which stands out more
+    towards the rim.  Further away it hears
+    the whole cone: a ring mode adds its net volume velocity, a mode with
+    n nodal diameters cancels on the axis and grows as sin^n of the angle
+    off it."""
+    n = mode.diameters
+    z = jn_zeros(n, mode.radial)[-1]
+    turn = np.cos(n * mode.angle)
+    # in front of a large piston the rigid motion's own pressure falls to
+    # half at its rim, so the local bending stands out more there
+    local = float(jv(n, z * rho)) / BESSEL_PEAKS[n] * turn * (1.0 + rho ** 2)
+    if n == 0:
+        whole = 2.0 * float(j1(z)) / z
+    else:
+        whole = 0.5 * np.sin(np.radians(min(view_deg, 90.0))) ** n * turn
+    return detail * local + (1.0 - detail) * whole
+
+
+def cap_and_surround_modes(speaker_name, rho, detail):
+    """The dust cap and the surround ring on their own: each is heard most
+    in front of it and, as a small part of the cone, a little everywhere
+    further away."""
+    sp = SPEAKERS[speaker_name]
+    near_cap = max(0.0, 1.0 - (rho / DUST_CAP_RHO) ** 2)
+    near_surround = float(np.clip((rho - SURROUND_RHO) / (1.0 - SURROUND_RHO), 0.0, 1.0))
+    modes = []
+    for (hz, q, level_db), near in ((sp.dust_cap, near_cap), (sp.surround, near_surround)):
+        weight = detail * near + (1.0 - detail) * 0.5
+        modes.append(Mode(hz, q, weight * 10.0 ** (level_db / 20.0)))
     return modes
+
+
+def box_modes(cab, shape, unit_index):
+    """Standing waves inside the box as the cone of one speaker feels them.
+
+    Axial modes across the inner width and height and, with a closed back,
+    from front to back; each pushes on the cone with its pressure at the
+    cone's place.  The lining damps the higher ones more; an open back lets
+    most of the pressure out."""
+    x, y = shape.speakers[unit_index]
+    axes = [(shape.width - 2 * PANEL_THICKNESS, x + shape.width / 2 - PANEL_THICKNESS),
+            (shape.height - 2 * PANEL_THICKNESS, y - PANEL_THICKNESS)]
+    level_db = BOX_MODE_DB
+    if cab.back == "closed":
+        axes.append((shape.depth - 2 * PANEL_THICKNESS, 0.0))   # the cone sits at the front
+    else:
+        level_db += OPEN_BOX_MODE_DB
+    modes = []
+    for length, at in axes:
+        n = 1
+        while n * SPEED_OF_SOUND / (2 * length) <= BOX_MODE_TOP_HZ:
+            pressure = np.cos(n * np.pi * at / length)
+            modes.append(Mode(n * SPEED_OF_SOUND / (2 * length), BOX_MODE_Q,
+                              float(pressure) * 10.0 ** ((level_db - BOX_MODE_LINING_DB * (n - 1)) / 20.0)))
+            n += 1
+    return modes
+
+
+def panel_modes(shape):
+    return [Mode(hz, q, 10.0 ** (level_db / 20.0)) for hz, q, level_db in shape.panels]
+
+
+def resonance(mode):
+    """A mode's response: a second-order band-pass, 1 at its frequency."""
+    s = 1j * FREQ_SAFE / mode.hz
+    return (s / mode.q) / (1.0 + s / mode.q + s * s)
+
+
+def modal_factor(cab, shape, unit, rho, detail, view_deg):
+    """Complex factor of everything that rings on top of the rigid cone:
+    break-up modes, the dust cap, the box's standing waves and panels."""
+    factor = np.ones(FREQ.shape, dtype=complex)
+    for mode in cone_modes(cab.speaker):
+        shifted = dataclasses.replace(mode, hz=mode.hz * unit.breakup_scale)
+        factor += cone_mode_visibility(mode, rho, detail, view_deg) * mode.strength * \
+            resonance(shifted)
+    for mode in cap_and_surround_modes(cab.speaker, rho, detail) + \
+            box_modes(cab, shape, unit.index) + panel_modes(shape):
+        factor += mode.strength * resonance(mode)
+    return factor
 
 
 def speaker_magnitude(cab, unit, rho, detail):
@@ -629,7 +844,7 @@ def speaker_magnitude(cab, unit, rho, detail):
     mag = mag * low_shelf(*cab.low_shelf)
     for f0, g, q in cab.voice:
         mag = mag * peaking(f0, g, q)
-    for f0, g, q in tuple(cab.breakup) + tuple(fine_breakup(cab)):
+    for f0, g, q in cab.breakup:
         f = f0 * unit.breakup_scale
         mag = mag * peaking(f, g * modal_weight(f, rho, detail), q)
     mag = mag * low_pass(cab.top_hz, cab.top_order)
@@ -778,6 +993,32 @@ def angle_between(a, b):
     return float(np.degrees(np.arccos(np.clip(c, -1.0, 1.0))))
 
 
+@functools.lru_cache(maxsize=None)
+def room_tail(position, distance):
+    """Spectrum of the room's diffuse early response for one placement, at
+    the critical distance: noise seeded by the placement, each octave
+    decaying at its own rate."""
+    t = np.arange(NFFT) / SAMPLE_RATE
+    noise = np.fft.rfft(seeded("room", position, distance).standard_normal(NFFT))
+    noise *= high_pass_2(ROOM_TAIL_LOW_HZ, 0.7)
+    centres = np.log2([c for c, _ in ROOM_RT60])
+    octave = np.clip(np.log2(FREQ_SAFE), centres[0], centres[-1])
+    tail = np.zeros(NFFT)
+    for k, (_, rt60) in enumerate(ROOM_RT60):
+        # triangular weights on the octave axis add up to one everywhere
+        weight = np.clip(1.0 - np.abs(octave - centres[k]), 0.0, 1.0)
+        tail += np.fft.irfft(noise * weight, n=NFFT) * 10.0 ** (-3.0 * t / rt60)
+    since = np.maximum(t - ROOM_TAIL_ONSET_MS[distance] / 1000.0, 0.0)
+    tail *= 1.0 - np.exp(-since * 1000.0 / ROOM_TAIL_RISE_MS)
+    tail /= np.sqrt(np.sum(tail ** 2))
+    return np.fft.rfft(tail)
+
+
+def diffuse_pickup(mic):
+    """RMS pickup of a microphone over all directions (no proximity)."""
+    return np.sqrt((1.0 - mic.gradient) ** 2 + mic.gradient ** 2 / 3.0)
+
+
 def build_response(cab, mic, position, distance):
     """Returns (samples as float, descriptive numbers)."""
     shape = SHAPES[cab.shape]
@@ -790,7 +1031,10 @@ def build_response(cab, mic, position, distance):
     for u in units:
         rho = placement.rho if u.index == shape.miked else 0.3
         detail = placement.detail if u.index == shape.miked else 0.5 * placement.detail
-        spk[u.index] = minimum_phase(speaker_magnitude(cab, u, rho, detail))
+        sx, sy = shape.speakers[u.index]
+        view = angle_between(mic_pos - np.array([sx, sy, -CONE_DEPTH]), np.array([0.0, 0.0, 1.0]))
+        spk[u.index] = minimum_phase(speaker_magnitude(cab, u, rho, detail)) * \
+            modal_factor(cab, shape, u, rho, detail, view)
 
     paths = []
     for p in direct_sources(cab, shape, placement):
@@ -849,6 +1093,12 @@ def build_response(cab, mic, position, distance):
     total = np.zeros(FREQ.shape, dtype=complex)
     for unit, spectrum in spk.items():
         total += spectrum * mp[units_of_row == unit].sum(axis=0)
+    # the room hears every speaker of the cabinet; their powers add
+    # close to a cone the direct sound comes from its whole area, not from
+    # a point: it falls with the distance to the cone's rim
+    room_level = np.hypot(reference_length, shape.cone_radius) / ROOM_CRITICAL_DISTANCE
+    total += room_tail(position, distance) * room_level * diffuse_pickup(mic) * \
+        np.sqrt(len(spk)) * np.mean(list(spk.values()), axis=0)
     total *= minimum_phase(curve(mic.curve))
     h = np.fft.irfft(total, n=NFFT)
 
@@ -882,7 +1132,7 @@ def annotation(cab, mic, position, distance, info):
         "Quillon cabinet response generator {ver}\n"
         "cab={c.name};shape={c.shape};back={c.back};res={c.res_hz}Hz/Q{c.res_q};"
         "sub={c.sub_hz};open={c.open_hz};shelf={sh};top={c.top_hz}Hz/{c.top_order};"
-        "voice={voice};breakup={bu}\n"
+        "voice={voice};breakup={bu};speaker={c.speaker}\n"
         "mic={m.name};gradient={m.gradient};diaphragm={dia}mm\n"
         "pos={pos};dist={dist};grille={p.grille}m;theta={p.theta};tilt={p.tilt};"
         "rho={p.rho};refl={p.reflections};paths={paths}\n"
@@ -1017,6 +1267,56 @@ def plot_all(responses, docs_dir):
         setup(ax, "{} - 57 On Axis Close".format(title))
         ax.legend(fontsize=8, loc="lower left", ncol=2)
     save(fig, "cabinets.png")
+
+    plot_fine_structure(responses, plt, save)
+    plot_decay(responses, plt, save, colours)
+
+
+FINE_STRUCTURE_EXAMPLES = ("1960 57 On Axis Close", "1960 57 Off Axis Close",
+                           "Blackface U87 On Axis Mid", "Manatee 421 Off Axis Far")
+DECAY_EXAMPLES = ("1960 57 On Axis Close", "1960 57 On Axis Mid", "1960 57 On Axis Far",
+                  "Blackface U87 Off Axis Close", "Manatee 421 On Axis Close")
+
+
+def plot_fine_structure(responses, plt, save):
+    """Level over 1-5 kHz against its 1/3-octave smoothed curve."""
+    fig, axes = plt.subplots(2, 2, figsize=(13, 8), sharex=True)
+    for ax, name in zip(axes.flat, FINE_STRUCTURE_EXAMPLES):
+        freq, level, smooth = response_measures.level_and_smoothed_db(responses[name] / PEAK)
+        ax.plot(freq, level, lw=0.9, label="response")
+        ax.plot(freq, smooth, lw=1.6, label="1/3-octave smoothed")
+        ax.set_title("{} - fine structure {:.2f} dB".format(
+            name, response_measures.fine_structure_db(responses[name])), fontsize=10)
+        ax.grid(True, alpha=0.3)
+        ax.set_ylabel("dB")
+        ax.legend(fontsize=8, loc="lower left")
+    for ax in axes[1]:
+        ax.set_xlabel("Hz")
+    save(fig, "fine_structure.png")
+
+
+def plot_decay(responses, plt, save, colours):
+    """Energy decay curves, continued past the cut as the decay measure
+    continues them."""
+    fig, ax = plt.subplots(figsize=(9, 5))
+    cut_ms = LENGTH * 1000.0 / SAMPLE_RATE
+    for k, name in enumerate(DECAY_EXAMPLES):
+        t_ms, remaining_db, after_cut_db, slope = response_measures.energy_decay_db(responses[name])
+        decay = response_measures.decay_ms(responses[name])
+        ax.plot(t_ms, remaining_db, color=colours(k), lw=1.2,
+                label="{} ({:.1f} ms)".format(name, decay))
+        beyond = np.linspace(cut_ms, max(cut_ms, decay) + 5.0, 20)
+        ax.plot(beyond, after_cut_db + slope * (beyond - cut_ms), color=colours(k), lw=1.0, ls=":")
+    ax.axhline(-response_measures.DECAY_DROP_DB, color="grey", lw=0.8)
+    ax.axvline(cut_ms, color="grey", lw=0.8, ls="--")
+    ax.set_xlim(0, 50)
+    ax.set_ylim(-60, 1)
+    ax.grid(True, alpha=0.3)
+    ax.set_xlabel("ms (dashed: end of the 1024 samples; dotted: estimated beyond it)")
+    ax.set_ylabel("remaining energy, dB")
+    ax.set_title("Energy decay: time to fall 40 dB", fontsize=10)
+    ax.legend(fontsize=8, loc="upper right")
+    save(fig, "decay.png")
 
 
 # ---------------------------------------------------------------------------
