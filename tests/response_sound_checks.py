@@ -14,6 +14,11 @@ zero-padded to 8192 points):
   log-spectral distance of two responses: both spectra smoothed to 1/6
                   octave, read on a 1/12-octave grid from 60 Hz to 8 kHz,
                   each shifted to a mean of 0 dB; the RMS of the difference.
+  fine structure, fine-structure residual and decay: see
+                  tools/response_measures.py.
+  late share      of the response high-passed at 1 kHz, the energy after
+                  the first 5 ms as a fraction of its whole energy, in dB:
+                  how much room a response holds.
 """
 
 import os
@@ -21,6 +26,9 @@ import struct
 import sys
 
 import numpy as np
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+import response_measures  # noqa: E402
 
 CABINETS = (
     ("1960", "guitar"), ("Angora", "guitar"), ("Eagle", "guitar"), ("Excel", "guitar"),
@@ -31,6 +39,13 @@ CABINETS = (
     ("Zodiac", "guitar"), ("Manatee", "bass"), ("Motown", "bass"),
 )
 GUITAR = tuple(c for c, kind in CABINETS if kind == "guitar")
+FAMILIES = {
+    "4x12": ("1960", "Angora", "Eagle", "Excel", "Green", "Igor", "Ogre", "Oversize",
+             "Sterling", "Tangerine"),
+    "2x12": ("Damien", "Genzie"),
+    "vintage combo": ("Blackface", "Chordal", "Dazed", "Top Boost", "Tweed", "Zodiac"),
+    "bass": ("Manatee", "Motown"),
+}
 BASS = tuple(c for c, kind in CABINETS if kind == "bass")
 
 # microphone -> (directional, dynamic or ribbon)
@@ -59,6 +74,34 @@ MIN_CABINET_DISTANCE_DB = 2.0
 # Guitar cabinets with dynamic and ribbon microphones: the 1/3-octave band
 # at 10 kHz lies at least this far below the 1-3 kHz level.
 MIN_TOP_DROP_DB = 20.0
+
+# Fine structure over 1-5 kHz: a smooth filter curve shows a few tenths of
+# a dB, a close-miked cabinet about 2 dB, white noise 5.6 dB.  Each
+# response lies within FINE_STRUCTURE_DB, the median of a family at one
+# distance within FINE_STRUCTURE_MEDIAN_DB.  Far away the room's diffuse
+# sound adds its own irregular peaks and notches, except on the axis of a
+# cabinet with several speakers: there their direct sounds arrive together
+# and add up 6 dB more than their sound in the room, and the bending of
+# each cone averages out over its whole area.
+FINE_STRUCTURE_DB = {"Close": (1.0, 4.8), "Mid": (1.0, 4.8), "Far": (0.7, 4.8)}
+FINE_STRUCTURE_MEDIAN_DB = {"Close": (1.5, 2.6), "Mid": (1.5, 2.6), "Far": (1.5, 3.5)}
+# Moving the microphone from on to off axis changes the fine structure: the
+# RMS difference of the two fine-structure residuals is at least this.
+MIN_PLACEMENT_CHANGE_DB = 1.5
+# Time for the remaining energy to fall 40 dB, per response and as the
+# median of a family, by distance.  Close and mid the cabinet's own ringing
+# (cone, box, panels) sets it, about 20-30 ms; far the room's reverberation
+# takes over (a treated room of 50-90 ms reverberation time needs 33-60 ms
+# for 40 dB once its diffuse sound dominates).
+DECAY_MS = {"Close": (9.0, 45.0), "Mid": (12.0, 75.0), "Far": (25.0, 130.0)}
+DECAY_MEDIAN_MS = {"Close": (16.0, 30.0), "Mid": (18.0, 35.0), "Far": (30.0, 50.0)}
+# The room grows with distance.  Above ROOM_BAND_HZ (clear of the low
+# resonances that the proximity effect lifts) the share of energy after
+# LATE_AFTER_MS rises from close to far by at least MIN_ROOM_GROWTH_DB and
+# does not fall from close to mid.
+ROOM_BAND_HZ = 1000.0
+LATE_AFTER_MS = 5.0
+MIN_ROOM_GROWTH_DB = 3.0
 
 NFFT = 8192
 FREQ = np.arange(NFFT // 2 + 1) * SAMPLE_RATE / NFFT
@@ -101,6 +144,38 @@ class Response:
     def level(self, lo, hi):
         sel = (FREQ >= lo) & (FREQ < hi)
         return 10.0 * np.log10(np.mean(self.power[sel]) + 1e-30)
+
+    def fine_structure(self):
+        return response_measures.fine_structure_db(self.samples)
+
+    def fine_structure_residual(self):
+        return response_measures.fine_structure_residual_db(self.samples)
+
+    def decay(self):
+        return response_measures.decay_ms(self.samples)
+
+    def late_share_above(self, freq):
+        """Share of the energy above freq that comes after LATE_AFTER_MS, in dB."""
+        energy = high_pass(self.samples.astype(float), freq) ** 2
+        late = energy[int(LATE_AFTER_MS * SAMPLE_RATE / 1000.0):]
+        return 10.0 * np.log10(np.sum(late) / np.sum(energy) + 1e-30)
+
+
+def high_pass(x, freq):
+    """Two second-order high-pass sections (Q 0.707) in series."""
+    w = 2.0 * np.pi * freq / SAMPLE_RATE
+    alpha = np.sin(w) / np.sqrt(2.0)
+    a0 = 1.0 + alpha
+    b = np.array([1.0 + np.cos(w), -2.0 * (1.0 + np.cos(w)), 1.0 + np.cos(w)]) / (2.0 * a0)
+    a1, a2 = -2.0 * np.cos(w) / a0, (1.0 - alpha) / a0
+    for _ in range(2):
+        y = np.zeros(len(x))
+        x1 = x2 = y1 = y2 = 0.0
+        for i, v in enumerate(x):
+            y[i] = b[0] * v + b[1] * x1 + b[2] * x2 - a1 * y1 - a2 * y2
+            x2, x1, y2, y1 = x1, v, y1, y[i]
+        x = y
+    return x
 
 
 SMOOTH_GRID = np.geomspace(60.0, 8000.0, int(round(12 * np.log2(8000.0 / 60.0))) + 1)
@@ -260,6 +335,69 @@ def sound_check_cases(get):
                            "{} {} {} {}".format(c, m, p, d), f)
 
 
+def within(label, value, bounds, unit):
+    lo, hi = bounds
+    return None if lo <= value <= hi else "{} {:.2f} {} outside {:g}..{:g}".format(
+        label, value, unit, lo, hi)
+
+
+def cabinet_realism_cases(get):
+    """Yields (group, case label, check) for the fine structure, decay and
+    room of the responses."""
+    for c, _ in CABINETS:
+        for m in MICROPHONES:
+            for p in POSITIONS:
+                for d in DISTANCES:
+                    name = response_name(c, m, p, d)
+                    yield ("fine structure over 1-5 kHz within {}".format(
+                               ranges_by_distance(FINE_STRUCTURE_DB, "dB")),
+                           name, lambda name=name, d=d: within("fine structure", get(name).fine_structure(),
+                                                               FINE_STRUCTURE_DB[d], "dB"))
+                    yield ("remaining energy 40 dB down after {}".format(ranges_by_distance(DECAY_MS, "ms")),
+                           name, lambda name=name, d=d: within("decay", get(name).decay(), DECAY_MS[d], "ms"))
+
+    for family, cabs in FAMILIES.items():
+        for d in DISTANCES:
+            names = [response_name(c, m, p, d) for c in cabs for m in MICROPHONES for p in POSITIONS]
+            label = "{} {}".format(family, d)
+            yield ("median fine structure of a family at one distance within {}"
+                   .format(ranges_by_distance(FINE_STRUCTURE_MEDIAN_DB, "dB")), label,
+                   lambda names=names, d=d: within("median", float(np.median(
+                       [get(n).fine_structure() for n in names])), FINE_STRUCTURE_MEDIAN_DB[d], "dB"))
+            yield ("median decay of a family at one distance within {}"
+                   .format(ranges_by_distance(DECAY_MEDIAN_MS, "ms")), label,
+                   lambda names=names, d=d: within("median", float(np.median(
+                       [get(n).decay() for n in names])), DECAY_MEDIAN_MS[d], "ms"))
+
+    for c, _ in CABINETS:
+        for m in MICROPHONES:
+            for d in DISTANCES:
+                def f(c=c, m=m, d=d):
+                    on = get(response_name(c, m, "On Axis", d)).fine_structure_residual()
+                    off = get(response_name(c, m, "Off Axis", d)).fine_structure_residual()
+                    change = float(np.sqrt(np.mean((on - off) ** 2)))
+                    return None if change >= MIN_PLACEMENT_CHANGE_DB else \
+                        "on/off-axis fine structure differs by only {:.2f} dB RMS".format(change)
+                yield ("moving the microphone off axis changes the fine structure by at least "
+                       "{:g} dB RMS".format(MIN_PLACEMENT_CHANGE_DB), "{} {} {}".format(c, m, d), f)
+
+            for p in POSITIONS:
+                def f(c=c, m=m, p=p):
+                    close, mid, far = (get(response_name(c, m, p, d)).late_share_above(ROOM_BAND_HZ)
+                                       for d in DISTANCES)
+                    return None if mid >= close and far - close >= MIN_ROOM_GROWTH_DB else \
+                        "late share above {:g} Hz close/mid/far {:.1f}/{:.1f}/{:.1f} dB".format(
+                            ROOM_BAND_HZ, close, mid, far)
+                yield ("above {:g} Hz the energy after {:g} ms does not fall from close to mid "
+                       "and grows by at least {:g} dB from close to far"
+                       .format(ROOM_BAND_HZ, LATE_AFTER_MS, MIN_ROOM_GROWTH_DB),
+                       "{} {} {}".format(c, m, p), f)
+
+
+def ranges_by_distance(ranges, unit):
+    return ", ".join("{} {:g}..{:g} {}".format(d.lower(), *ranges[d], unit) for d in DISTANCES)
+
+
 # ---------------------------------------------------------------------------
 
 class Tally:
@@ -333,7 +471,7 @@ def main(argv):
             raise Missing(name)
         return r
 
-    for group, label, check in sound_check_cases(get):
+    for group, label, check in list(sound_check_cases(get)) + list(cabinet_realism_cases(get)):
         try:
             message = check()
         except Missing as e:
