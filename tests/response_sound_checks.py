@@ -90,7 +90,8 @@ FINE_STRUCTURE_MEDIAN_DB = {"Close": (1.5, 2.6), "Mid": (1.5, 2.6), "Far": (1.5,
 MIN_PLACEMENT_CHANGE_DB = 1.5
 # Time for the remaining energy to fall 40 dB, per response and as the
 # median of a family, by distance.  Close and mid the cabinet's own ringing
-# (cone, box, panels) sets it, about 20-30 ms; far the room's reverberation
+# (cone, box, panels) sets it, about 15-30 ms, least in front of the dust
+# cap where the bending modes cancel; far the room's reverberation
 # takes over (a treated room of 50-90 ms reverberation time needs 33-60 ms
 # for 40 dB once its diffuse sound dominates).
 DECAY_MS = {"Close": (9.0, 45.0), "Mid": (12.0, 75.0), "Far": (25.0, 130.0)}
