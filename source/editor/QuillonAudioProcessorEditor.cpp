@@ -407,7 +407,7 @@ juce::Button& QuillonAudioProcessorEditor::toggleFor (int parameterIndex) const
 //==============================================================================
 void QuillonAudioProcessorEditor::setParameterNotifyingHost (int index, float value)
 {
-    quillonProcessor.getParameters()[index]->setValueNotifyingHost (value);
+    quillonProcessor.setStoredValueNotifyingHost (index, value);
 }
 
 void QuillonAudioProcessorEditor::writeEngineValue (int index, float value)

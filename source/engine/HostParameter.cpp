@@ -5,63 +5,92 @@
 namespace quillon
 {
 
-namespace
-{
-    constexpr double readOutFullScale = 192000.0;
-}
-
 HostParameter::HostParameter (QuillonAudioProcessor& owner, int index)
-    : processor (owner), parameterIndex (index)
+    : AudioProcessorParameterWithID (juce::ParameterID { parameter::table[(size_t) index].name, 1 }, parameter::table[(size_t) index].name),
+      processor (owner), parameterIndex (index), readable (index)
 {
 }
 
-bool HostParameter::isNormalisedReadOut() const noexcept
+bool HostParameter::isReadable() const noexcept
 {
-    return parameterIndex == parameter::sampleRate
-        && processor.wrapperType != juce::AudioProcessor::wrapperType_VST
+    return processor.wrapperType != juce::AudioProcessor::wrapperType_VST
         && processor.wrapperType != juce::AudioProcessor::wrapperType_Undefined;
 }
 
 float HostParameter::getValue() const
 {
-    if (isNormalisedReadOut())
-        return (float) juce::jlimit (0.0, 1.0, processor.getEngineSampleRate() / readOutFullScale);
-
-    return processor.getParameterValue (parameterIndex);
+    const auto stored = processor.getParameterValue (parameterIndex);
+    return isReadable() ? readable.normalised (stored) : stored;
 }
 
 void HostParameter::setValue (float newValue)
 {
-    if (! isNormalisedReadOut())
-        processor.setParameterValue (parameterIndex, newValue);
+    if (parameterIndex == parameter::sampleRate && isReadable())
+        return; // a read-out for these hosts
+
+    processor.setParameterValue (parameterIndex, isReadable() ? readable.stored (newValue) : newValue);
+}
+
+void HostParameter::setStoredValueNotifyingHost (float stored)
+{
+    setValueNotifyingHost (isReadable() ? readable.normalised (stored) : stored);
 }
 
 float HostParameter::getDefaultValue() const
 {
-    return parameter::table[(size_t) parameterIndex].defaultValue;
+    const auto stored = parameter::table[(size_t) parameterIndex].defaultValue;
+    return isReadable() ? readable.normalised (stored) : stored;
 }
 
 juce::String HostParameter::getName (int maximumLength) const
 {
-    return juce::String (parameter::table[(size_t) parameterIndex].name).substring (0, maximumLength);
+    const auto name = isReadable() ? readable.name() : juce::String (parameter::table[(size_t) parameterIndex].name);
+    return name.substring (0, maximumLength);
 }
 
 juce::String HostParameter::getText (float value, int) const
 {
-    if (isNormalisedReadOut())
-        return juce::String (processor.getEngineSampleRate(), 2);
+    if (! isReadable())
+        return juce::String (value, 2);
 
-    return juce::String (value, 2);
+    if (parameterIndex == parameter::sampleRate)
+        return readable.text ((float) processor.getEngineSampleRate());
+
+    return readable.text (readable.stored (value));
 }
 
 float HostParameter::getValueForText (const juce::String& text) const
 {
-    return text.getFloatValue();
+    if (! isReadable())
+        return text.getFloatValue();
+
+    const auto stored = readable.storedForText (text);
+    return stored ? readable.normalised (*stored) : getValue();
 }
 
 bool HostParameter::isAutomatable() const
 {
-    return ! isNormalisedReadOut();
+    return ! (parameterIndex == parameter::sampleRate && isReadable());
+}
+
+int HostParameter::getNumSteps() const
+{
+    return isReadable() && readable.choiceCount() > 0 ? readable.choiceCount() : AudioProcessorParameter::getNumSteps();
+}
+
+bool HostParameter::isDiscrete() const
+{
+    return isReadable() && readable.choiceCount() > 0;
+}
+
+bool HostParameter::isBoolean() const
+{
+    return isReadable() && readable.choiceCount() == 2 && readable.choices()[0] == "Off";
+}
+
+juce::StringArray HostParameter::getAllValueStrings() const
+{
+    return isReadable() ? readable.choices() : juce::StringArray {};
 }
 
 } // namespace quillon

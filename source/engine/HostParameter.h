@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ReadableParameter.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class QuillonAudioProcessor;
@@ -7,9 +9,13 @@ class QuillonAudioProcessor;
 namespace quillon
 {
 
-/** How a host sees one of the processor's parameters. Values go straight to the
-    processor's own store, unclamped; texts show the value with two decimals. */
-class HostParameter final : public juce::AudioProcessorParameter
+/** How a host sees one of the processor's parameters. Its ID is its name ("c1Cabinet"),
+    so LV2 URIs and VST3 IDs stay distinct and stable.
+
+    VST2 hosts (and the processor used on its own) see the stored values, unclamped,
+    and texts with two decimals. VST3, LV2 and Standalone hosts see them as people read
+    them (ReadableParameter); either way the processor stores the same values. */
+class HostParameter final : public juce::AudioProcessorParameterWithID
 {
 public:
     HostParameter (QuillonAudioProcessor& owner, int index);
@@ -22,14 +28,20 @@ public:
     juce::String getText (float value, int maximumLength) const override;
     float getValueForText (const juce::String& text) const override;
     bool isAutomatable() const override;
+    int getNumSteps() const override;
+    bool isDiscrete() const override;
+    bool isBoolean() const override;
+    juce::StringArray getAllValueStrings() const override;
+
+    /** Stores a value (in the processor's own terms) and tells the host. */
+    void setStoredValueNotifyingHost (float stored);
 
 private:
-    /** Hosts other than VST2 need values between 0 and 1: the sample-rate read-out
-        is shown to them as a read-only fraction of 192 kHz, its text still in hertz. */
-    bool isNormalisedReadOut() const noexcept;
+    bool isReadable() const noexcept;
 
     QuillonAudioProcessor& processor;
     const int parameterIndex;
+    const ReadableParameter readable;
 };
 
 } // namespace quillon

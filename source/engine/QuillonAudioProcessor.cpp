@@ -87,6 +87,12 @@ void QuillonAudioProcessor::setParameterValue (int index, float value) noexcept
         writeShared (parameters[(size_t) index], value);
 }
 
+void QuillonAudioProcessor::setStoredValueNotifyingHost (int index, float value)
+{
+    if (auto* hostParameter = dynamic_cast<HostParameter*> (getParameters()[index]))
+        hostParameter->setStoredValueNotifyingHost (value);
+}
+
 void QuillonAudioProcessor::timerCallback (int)
 {
     refreshEngineValues();

@@ -68,6 +68,10 @@ public:
         remembers the value: the engine always runs at the host's rate. */
     void setParameterValue (int index, float value) noexcept;
 
+    /** Stores a value as setParameterValue does and tells the host, in the terms the
+        host's format uses for it (the editor's way of moving a parameter). */
+    void setStoredValueNotifyingHost (int index, float value);
+
     double getEngineSampleRate() const noexcept     { return engineSampleRate.load(); }
     double getRememberedSampleRate() const noexcept { return rememberedSampleRate.load(); }
 

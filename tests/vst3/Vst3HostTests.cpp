@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace
 {
@@ -43,14 +44,28 @@ TEST (Vst3Host, ParametersAreOursPlusTheWrappersBypass)
     auto plugin = load();
     ASSERT_EQ (plugin.parameterCount(), 40);
 
-    // Ids are JUCE's hashes of our parameters' indices as text: hosts store automation under them.
-    struct Case { int index; const char* title; std::uint32_t id; };
-    for (auto c : { Case { 0, "outputLevel", 0x30 }, Case { 1, "c1Cabinet", 0x31 }, Case { 10, "c1LPF", 0x61f },
-                    Case { 25, "sampleRate", 0x643 }, Case { 38, "c2Pan", 0x665 } })
+    // Ids are JUCE's hashes of our parameters' names: stable, and what hosts store automation under.
+    const auto hashOf = [] (const std::string& name)
+    {
+        std::uint32_t h = 0;
+        for (auto c : name)
+            h = 31 * h + (std::uint32_t) c;
+        return h & 0x7fffffffu;
+    };
+
+    struct Case { int index; const char* name; const char* title; };
+    for (auto c : { Case { 0, "outputLevel", "Output Level" }, Case { 1, "c1Cabinet", "Ch 1 Cabinet" },
+                    Case { 10, "c1LPF", "Ch 1 Low-Pass" }, Case { 25, "sampleRate", "Sample Rate" },
+                    Case { 30, "c2HPFBypass", "Ch 2 High-Pass Bypass" }, Case { 38, "c2Pan", "Ch 2 Pan" } })
     {
         EXPECT_EQ (plugin.parameterTitle (c.index), c.title);
-        EXPECT_EQ (plugin.parameterId (c.index), c.id) << c.title;
+        EXPECT_EQ (plugin.parameterId (c.index), hashOf (c.name)) << c.title;
     }
+
+    std::set<std::uint32_t> ids;
+    for (int i = 0; i < plugin.parameterCount(); ++i)
+        ids.insert (plugin.parameterId (i));
+    EXPECT_EQ ((int) ids.size(), plugin.parameterCount());
 
     // The sample rate is a read-out, so hosts must not automate it.
     for (int i = 0; i < 39; ++i)
@@ -102,6 +117,50 @@ TEST (Vst3Host, StateRoundTripsThroughComponentAndController)
     plugin.setState (fresh);
     EXPECT_EQ (plugin.getState(), fresh);
     EXPECT_EQ (plugin.parameterValue (23), 0.0);
+}
+
+TEST (Vst3Host, ParametersReadAsPeopleReadThem)
+{
+    auto plugin = load();
+    const auto id = [&] (int index) { return plugin.parameterId (index); };
+
+    struct Case { int index; double value; const char* text; };
+    for (auto c : { Case { 1, 0.0, "1960" }, Case { 1, 1.0, "Motown" }, Case { 2, 7.0 / 7.0, "U87" }, Case { 3, 1.0, "Off Axis" },
+                    Case { 4, 1.0, "Far" }, Case { 5, 0.6, "80 Hz" }, Case { 8, 0.2, "2.4 kHz" }, Case { 9, 0.25, "-3.0 dB" },
+                    Case { 0, 0.0, "-inf dB" }, Case { 0, 0.5, "-6.0 dB" }, Case { 37, 0.3, "L 40" }, Case { 37, 0.5, "C" },
+                    Case { 38, 1.0, "R 100" }, Case { 23, 1.0, "On" }, Case { 26, 0.0, "Off" }, Case { 34, 0.5, "50 %" },
+                    Case { 35, 1.0, "On" } })
+    {
+        EXPECT_EQ (plugin.parameterText (id (c.index), c.value), c.text) << c.index;
+        // Texts carry one decimal: "-6.0 dB" reads back as 0.501.
+        EXPECT_NEAR (plugin.parameterValueForText (id (c.index), c.text), c.value, 2.0e-3) << c.text;
+    }
+
+    // Selections are stepped: every host value lands on an item, and every item is reachable.
+    struct Selection { int index, items; };
+    for (auto s : { Selection { 1, 20 }, Selection { 2, 8 }, Selection { 3, 2 }, Selection { 4, 3 }, Selection { 15, 3 }, Selection { 35, 2 } })
+    {
+        EXPECT_EQ (plugin.parameter (s.index).stepCount, s.items - 1) << s.index;
+        std::set<std::string> seen;
+        for (int k = 0; k <= 100; ++k)
+            seen.insert (plugin.parameterText (id (s.index), k / 100.0));
+        EXPECT_EQ ((int) seen.size(), s.items) << s.index;
+        EXPECT_EQ (seen.count ("None"), 0u) << s.index;
+    }
+}
+
+TEST (Vst3Host, ASelectionSavesTheSameStateAsTheVst2Does)
+{
+    auto plugin = load();
+    plugin.setArrangement (2, 2);
+    plugin.start (44100.0, 256);
+    plugin.setParameter (plugin.parameterId (1), 1.0 / 19.0); // the second cabinet
+    plugin.process ({ std::vector<float> (256), std::vector<float> (256) }, 2, 256);
+    plugin.stop();
+
+    const auto state = plugin.getState();
+    EXPECT_NE (std::string (state.begin(), state.end()).find ("c1Cabinet=\"0.0199999996\""), std::string::npos)
+        << "the value the VST2 stores for the second cabinet";
 }
 
 TEST (Vst3Host, ProcessesNoise)

@@ -445,7 +445,25 @@ ParameterInfo Plugin::parameter (int index) const
     p.title = utf8 (info.title, sizeof (info.title) / sizeof (info.title[0]));
     p.canAutomate = (info.flags & Vst::ParameterInfo::kCanAutomate) != 0;
     p.isBypass = (info.flags & Vst::ParameterInfo::kIsBypass) != 0;
+    p.stepCount = info.stepCount;
     return p;
+}
+
+std::string Plugin::parameterText (std::uint32_t id, double normalisedValue) const
+{
+    Vst::String128 text {};
+    if (controller->getParamStringByValue (id, normalisedValue, text) != kResultOk)
+        return {};
+
+    return utf8 (text, sizeof (text) / sizeof (text[0]));
+}
+
+double Plugin::parameterValueForText (std::uint32_t id, const std::string& text) const
+{
+    std::vector<Vst::TChar> wide (text.begin(), text.end()); // our texts are ASCII
+    wide.push_back (0);
+    Vst::ParamValue value = -1.0;
+    return controller->getParamValueByString (id, wide.data(), value) == kResultOk ? value : -1.0;
 }
 
 void Plugin::setParameter (std::uint32_t id, double normalisedValue)

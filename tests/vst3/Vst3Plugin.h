@@ -35,6 +35,7 @@ struct ParameterInfo
 {
     std::uint32_t id = 0;
     std::string title;
+    int stepCount = 0;
     bool canAutomate = false, isBypass = false;
 };
 
@@ -57,6 +58,10 @@ public:
     std::uint32_t parameterId (int index) const    { return parameter (index).id; }
     /** The normalised value the controller holds. */
     double parameterValue (int index) const;
+
+    /** The controller's text for a normalised value, and the value it reads from a text (-1 if none). */
+    std::string parameterText (std::uint32_t id, double normalisedValue) const;
+    double parameterValueForText (std::uint32_t id, const std::string& text) const;
 
     /** A change the host sends with the next processed block. */
     void setParameter (std::uint32_t id, double normalisedValue);

@@ -1,0 +1,113 @@
+// The parameters an LV2 host reads from the built bundle, through lilv as hosts do:
+// one distinct URI per parameter, each with its readable name, and the selections with
+// their items as scale points.
+//
+//   lv2_parameter_tests LV2_DIR PLUGIN_URI
+
+#include <lilv/lilv.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+namespace
+{
+    const char* bundleDir = nullptr;
+    const char* pluginUri = nullptr;
+
+    struct Parameter
+    {
+        std::string label;
+        std::vector<std::string> scalePoints;
+    };
+
+    /** Every parameter the plug-in declares writable, by URI. */
+    std::map<std::string, Parameter> declaredParameters()
+    {
+        setenv ("LV2_PATH", bundleDir, 1);
+        LilvWorld* world = lilv_world_new();
+        lilv_world_load_all (world);
+
+        LilvNode* uri = lilv_new_uri (world, pluginUri);
+        LilvNode* writable = lilv_new_uri (world, "http://lv2plug.in/ns/ext/patch#writable");
+        LilvNode* label = lilv_new_uri (world, "http://www.w3.org/2000/01/rdf-schema#label");
+        LilvNode* scalePoint = lilv_new_uri (world, "http://lv2plug.in/ns/lv2core#scalePoint");
+        const LilvPlugin* plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri);
+        std::map<std::string, Parameter> parameters;
+
+        if (plugin != nullptr)
+        {
+            lilv_world_load_resource (world, lilv_plugin_get_uri (plugin)); // the plug-in's own data
+            LilvNodes* properties = lilv_world_find_nodes (world, lilv_plugin_get_uri (plugin), writable, nullptr);
+            LILV_FOREACH (nodes, i, properties)
+            {
+                const LilvNode* property = lilv_nodes_get (properties, i);
+                auto& p = parameters[lilv_node_as_uri (property)];
+
+                if (LilvNode* name = lilv_world_get (world, property, label, nullptr))
+                {
+                    p.label = lilv_node_as_string (name);
+                    lilv_node_free (name);
+                }
+
+                LilvNodes* points = lilv_world_find_nodes (world, property, scalePoint, nullptr);
+                LILV_FOREACH (nodes, j, points)
+                    if (LilvNode* pointLabel = lilv_world_get (world, lilv_nodes_get (points, j), label, nullptr))
+                    {
+                        p.scalePoints.emplace_back (lilv_node_as_string (pointLabel));
+                        lilv_node_free (pointLabel);
+                    }
+                lilv_nodes_free (points);
+            }
+            lilv_nodes_free (properties);
+        }
+
+        for (auto* node : { uri, writable, label, scalePoint })
+            lilv_node_free (node);
+        lilv_world_free (world);
+        return parameters;
+    }
+}
+
+TEST (Lv2Bundle, DeclaresEveryParameterUnderItsOwnUriWithItsName)
+{
+    const auto parameters = declaredParameters();
+    ASSERT_EQ (parameters.size(), 39u);
+
+    const std::string prefix = std::string (pluginUri) + ":";
+    struct Case { const char* id; const char* label; };
+    for (auto c : { Case { "outputLevel", "Output Level" }, Case { "c1Cabinet", "Ch 1 Cabinet" }, Case { "c2Cabinet", "Ch 2 Cabinet" },
+                    Case { "c1HPF", "Ch 1 High-Pass" }, Case { "c2LMLevel", "Ch 2 Low-Mid Gain" }, Case { "c1extIRLoaded", "Ch 1 Own Response" },
+                    Case { "c2Pan", "Ch 2 Pan" } })
+    {
+        const auto found = parameters.find (prefix + c.id);
+        ASSERT_NE (found, parameters.end()) << c.id;
+        EXPECT_EQ (found->second.label, c.label);
+    }
+
+    struct Selection { const char* id; size_t items; const char* first; };
+    for (auto s : { Selection { "c1Cabinet", 20, "1960" }, Selection { "c1Microphone", 8, "121" },
+                    Selection { "c2MicPos", 2, "On Axis" }, Selection { "c2MicDistance", 3, "Close" } })
+    {
+        const auto& points = parameters.at (prefix + s.id).scalePoints;
+        ASSERT_EQ (points.size(), s.items) << s.id;
+        EXPECT_NE (std::find (points.begin(), points.end(), s.first), points.end()) << s.id;
+    }
+}
+
+int main (int argc, char** argv)
+{
+    testing::InitGoogleTest (&argc, argv);
+    if (argc != 3)
+    {
+        std::fprintf (stderr, "usage: lv2_parameter_tests LV2_DIR PLUGIN_URI\n");
+        return 2;
+    }
+
+    bundleDir = argv[1];
+    pluginUri = argv[2];
+    return RUN_ALL_TESTS();
+}
