@@ -105,18 +105,25 @@ namespace
 
 namespace
 {
-    /** The response's gain in dB at frequency hz, for a response at the given rate. */
+    /** The response's gain in dB over the third of an octave around hz (its power
+        averaged over 24 frequencies), the way its tone is heard. */
     double gainDb (const qordsp::Buffer& r, double rate, double hz)
     {
-        std::complex<double> sum;
-        for (int i = 0; i < r.numFrames(); ++i)
-            sum += (double) r.channel (0)[i] * std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * hz * i / rate);
-        return 20.0 * std::log10 (std::abs (sum));
+        double power = 0.0;
+        for (int k = 0; k < 24; ++k)
+        {
+            const auto f = hz * std::pow (2.0, (k - 11.5) / 72.0);
+            std::complex<double> sum;
+            for (int i = 0; i < r.numFrames(); ++i)
+                sum += (double) r.channel (0)[i] * std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * f * i / rate);
+            power += std::norm (sum) / 24.0;
+        }
+        return 10.0 * std::log10 (power);
     }
 
-    /** Frequencies where a response's gain must not depend on the rate; the top one
-        lies below 0.4 times the lowest rate tested. */
-    constexpr double probeFrequencies[] = { 100.0, 315.0, 1000.0, 2000.0, 3000.0 };
+    /** Bands where a response's gain must not depend on the rate; the top one ends
+        below 0.36 times the lowest rate tested. */
+    constexpr double probeFrequencies[] = { 100.0, 315.0, 1000.0, 2000.0, 2500.0 };
 
     /** A response brought to a lower rate is band-limited by a causal filter whose delay
         is then taken back; what that filter puts before its delay is lost: up to 0.26 dB
