@@ -1,6 +1,7 @@
 #include "QuillonAudioProcessorEditor.h"
 
 #include "ControlTexts.h"
+#include "EditorFactory.h"
 #include "PresetFiles.h"
 #include "QuillonAudioProcessor.h"
 #include "ResponseNames.h"
@@ -751,3 +752,8 @@ void QuillonAudioProcessorEditor::fileClicked (const juce::File&, const juce::Mo
 
 void QuillonAudioProcessorEditor::fileDoubleClicked (const juce::File&) {}
 void QuillonAudioProcessorEditor::browserRootChanged (const juce::File&) {}
+
+juce::AudioProcessorEditor* createQuillonEditor (QuillonAudioProcessor& processor)
+{
+    return new QuillonAudioProcessorEditor (processor);
+}

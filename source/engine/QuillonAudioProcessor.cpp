@@ -2,7 +2,7 @@
 
 #include "Convolution.h"
 #include "HostParameter.h"
-#include "QuillonAudioProcessorEditor.h"
+#include "EditorFactory.h"
 #include "ResponseCatalogue.h"
 #include "SignalGuard.h"
 
@@ -47,7 +47,7 @@ QuillonAudioProcessor::~QuillonAudioProcessor()
 
 juce::AudioProcessorEditor* QuillonAudioProcessor::createEditor()
 {
-    return new QuillonAudioProcessorEditor (*this);
+    return createQuillonEditor (*this);
 }
 
 bool QuillonAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -1,10 +1,18 @@
 // quillon-render: runs the plug-in's processor over an audio file.
 
+#include "EditorFactory.h"
 #include "RenderJob.h"
 
 #include <juce_events/juce_events.h>
 
 #include <iostream>
+
+/** The renderer has no window: defining the factory here keeps the editor and its
+    artwork out of the program. */
+juce::AudioProcessorEditor* createQuillonEditor (QuillonAudioProcessor&)
+{
+    return nullptr;
+}
 
 int main (int argc, char* argv[])
 {
