@@ -98,12 +98,7 @@ qordsp::Buffer IRLoader::loadFromFile (const juce::File& file, double engineRate
     if (! file.existsAsFile())
         return {};
 
-    auto stream = file.createInputStream();
-
-    if (stream == nullptr || ! chunksAreConsistent (*stream) || ! stream->setPosition (0))
-        return {};
-
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (stream.release(), true));
+    const auto reader = openAudioFile (file);
 
     // A rate of zero would divide by zero below. A file without samples or channels
     // has nothing to read, and the reader mishandles absurd channel counts.
@@ -124,6 +119,22 @@ qordsp::Buffer IRLoader::loadFromFile (const juce::File& file, double engineRate
 
     current = response;
     return current;
+}
+
+std::unique_ptr<juce::AudioFormatReader> openAudioFile (const juce::File& file)
+{
+    if (auto stream = file.createInputStream(); stream != nullptr && chunksAreConsistent (*stream) && stream->setPosition (0))
+        return std::unique_ptr<juce::AudioFormatReader> (juce::WavAudioFormat().createReaderFor (stream.release(), true));
+
+    juce::AiffAudioFormat aiff;
+    juce::FlacAudioFormat flac;
+
+    for (juce::AudioFormat* format : { (juce::AudioFormat*) &aiff, (juce::AudioFormat*) &flac })
+        if (auto stream = file.createInputStream())
+            if (auto* reader = format->createReaderFor (stream.release(), true))
+                return std::unique_ptr<juce::AudioFormatReader> (reader);
+
+    return nullptr;
 }
 
 } // namespace quillon

@@ -17,8 +17,8 @@ public:
         bytes that are no WAV file, the response decoded last is handed back. */
     qordsp::Buffer loadFromMemory (const void* bytes, int size, double engineRate);
 
-    /** Decodes the first channel of a WAV file. A file that cannot be read as a
-        response gives an empty buffer and leaves the current response as it was. */
+    /** Decodes the first channel of a WAV, AIFF or FLAC file. A file that cannot be
+        read as a response gives an empty buffer and leaves the current response as it was. */
     qordsp::Buffer loadFromFile (const juce::File& file, double engineRate);
 
     /** The most recently decoded response (empty before the first decode). */
@@ -37,5 +37,9 @@ private:
     juce::WavAudioFormat wav;
     qordsp::Buffer current;
 };
+
+/** A reader for a WAV, AIFF or FLAC file, whatever its name ends in; nullptr when the
+    file is none of these. A WAV file's chunks are checked before JUCE's reader trusts them. */
+std::unique_ptr<juce::AudioFormatReader> openAudioFile (const juce::File& file);
 
 } // namespace quillon

@@ -63,18 +63,23 @@ namespace
         return (float) value / 8388608.0f;
     }
 
-    juce::File writeWav (const juce::File& file, double rate, int channels, int frames, float scale = 0.5f)
+    juce::File writeAudio (juce::AudioFormat& format, const juce::File& file, double rate, int channels, int frames, float scale = 0.5f)
     {
         file.deleteFile();
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (file.createOutputStream().release(), rate,
-                                                                              (unsigned) channels, 24, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (file.createOutputStream().release(), rate,
+                                                                                 (unsigned) channels, 24, {}, 0));
         juce::AudioBuffer<float> data (channels, frames);
         for (int c = 0; c < channels; ++c)
             for (int i = 0; i < frames; ++i)
                 data.setSample (c, i, scale * (c == 0 ? 1.0f : -1.0f) * (float) (i % 100) / 100.0f);
         writer->writeFromAudioSampleBuffer (data, 0, frames);
         return file;
+    }
+
+    juce::File writeWav (const juce::File& file, double rate, int channels, int frames, float scale = 0.5f)
+    {
+        juce::WavAudioFormat wav;
+        return writeAudio (wav, file, rate, channels, frames, scale);
     }
 
     struct TempFolder
@@ -124,6 +129,26 @@ TEST (IRLoader, ExternalFilesAreReadToALengthSetByTheEngineRate)
     EXPECT_EQ (padded.channel (0)[300], 0.0f);
     const auto left = loader.loadFromFile (stereo, 44100);
     EXPECT_GT (left.channel (0)[50], 0.0f);
+}
+
+TEST (IRLoader, AiffAndFlacFilesAreReadLikeWavFiles)
+{
+    TempFolder temp;
+    juce::AiffAudioFormat aiff;
+    juce::FlacAudioFormat flac;
+    IRLoader loader;
+    const auto reference = loader.loadFromFile (writeWav (temp.folder.getChildFile ("reference.wav"), 48000, 2, 1000), 44100);
+    ASSERT_EQ (reference.numFrames(), 940);
+
+    // The contents decide the format, not the name.
+    struct Case { juce::AudioFormat& format; const char* name; };
+    for (const auto& c : { Case { aiff, "response.aiff" }, Case { flac, "response.flac" }, Case { flac, "flac-named.wav" } })
+    {
+        const auto response = loader.loadFromFile (writeAudio (c.format, temp.folder.getChildFile (c.name), 48000, 2, 1000), 44100);
+        ASSERT_EQ (response.numFrames(), 940) << c.name;
+        for (int i = 0; i < 940; ++i)
+            ASSERT_EQ (response.channel (0)[i], reference.channel (0)[i]) << c.name << " " << i;
+    }
 }
 
 TEST (IRLoader, UnreadableFilesLeaveTheCurrentResponseAlone)
