@@ -1,6 +1,6 @@
 // quillon-render: runs the plug-in's processor over an audio file.
 
-#include "RenderJob.h"
+#include "RenderCommand.h"
 
 #include <juce_events/juce_events.h>
 
