@@ -24,7 +24,7 @@ const char* const CommandLine::usage =
     "  --float               write 32-bit float samples (WAV only; default: 24-bit)\n"
     "  --normalize DB        scale the output so that its peak is DB dBFS (for example -1)\n"
     "  --force               replace outputs that already exist\n"
-    "  --quiet               do not report each rendered file\n"
+    "  -q, --quiet           report nothing but problems\n"
     "  --block N             block size (default 512); the output does not depend on it\n"
     "  --list                list the cabinets, microphones, positions, distances and parameters\n"
     "  -h, --help            show this text\n"
