@@ -121,6 +121,16 @@ qordsp::Buffer IRLoader::loadFromFile (const juce::File& file, double engineRate
     return current;
 }
 
+namespace
+{
+    /** JUCE's AIFF reader divides by the bytes in a frame, which a header claiming
+        no bits per sample makes zero. */
+    bool framesHaveBytes (const juce::AudioFormatReader& reader)
+    {
+        return ((reader.numChannels * reader.bitsPerSample) >> 3) != 0;
+    }
+}
+
 std::unique_ptr<juce::AudioFormatReader> openAudioFile (const juce::File& file)
 {
     if (auto stream = file.createInputStream(); stream != nullptr && chunksAreConsistent (*stream) && stream->setPosition (0))
@@ -131,8 +141,8 @@ std::unique_ptr<juce::AudioFormatReader> openAudioFile (const juce::File& file)
 
     for (juce::AudioFormat* format : { (juce::AudioFormat*) &aiff, (juce::AudioFormat*) &flac })
         if (auto stream = file.createInputStream())
-            if (auto* reader = format->createReaderFor (stream.release(), true))
-                return std::unique_ptr<juce::AudioFormatReader> (reader);
+            if (std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.release(), true)); reader != nullptr)
+                return framesHaveBytes (*reader) ? std::move (reader) : nullptr;
 
     return nullptr;
 }

@@ -186,7 +186,14 @@ TEST (IRLoader, UnreadableFilesLeaveTheCurrentResponseAlone)
     const uint32_t cue[] = { 0x20657563 /* "cue " */, 4, 0x0fffffff };
     hugeCueTable.append (cue, sizeof (cue));
 
+    // An AIFF header whose frames hold no bytes: JUCE's reader would divide by zero. Found by fuzzing.
+    juce::AiffAudioFormat aiff;
+    juce::MemoryBlock noBits;
+    writeAudio (aiff, temp.folder.getChildFile ("good.aiff"), 44100, 2, 1024).loadFileAsData (noBits);
+    std::memset (chunk (noBits, "COMM") + 14, 0, 2);
+
     for (const auto& file : { bytesFile ("text.wav", juce::MemoryBlock ("not a wav file", 14)),
+                              bytesFile ("no-bits.aiff", noBits),
                               bytesFile ("empty.wav", {}),
                               bytesFile ("zero-rate.wav", zeroRate),
                               bytesFile ("truncated.wav", truncated),
