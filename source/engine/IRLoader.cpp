@@ -123,11 +123,13 @@ qordsp::Buffer IRLoader::loadFromFile (const juce::File& file, double engineRate
 
 namespace
 {
-    /** JUCE's AIFF reader divides by the bytes in a frame, which a header claiming
-        no bits per sample makes zero. */
-    bool framesHaveBytes (const juce::AudioFormatReader& reader)
+    /** JUCE's AIFF reader reads whole frames through a buffer of a few kilobytes: a
+        header whose frame holds no bytes makes it divide by zero, and one whose frame
+        outgrows the buffer makes it loop for ever. Real frames are far from both. */
+    bool hasReadableFrames (const juce::AudioFormatReader& reader)
     {
-        return ((reader.numChannels * reader.bitsPerSample) >> 3) != 0;
+        return reader.bitsPerSample >= 8 && reader.bitsPerSample <= 32
+            && reader.numChannels >= 1 && reader.numChannels <= IRLoader::maxChannels;
     }
 }
 
@@ -142,7 +144,7 @@ std::unique_ptr<juce::AudioFormatReader> openAudioFile (const juce::File& file)
     for (juce::AudioFormat* format : { (juce::AudioFormat*) &aiff, (juce::AudioFormat*) &flac })
         if (auto stream = file.createInputStream())
             if (std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.release(), true)); reader != nullptr)
-                return framesHaveBytes (*reader) ? std::move (reader) : nullptr;
+                return hasReadableFrames (*reader) ? std::move (reader) : nullptr;
 
     return nullptr;
 }

@@ -7,7 +7,7 @@
 namespace quillon
 {
 
-/** Decodes impulse responses, built-in or from WAV files, into one channel of
+/** Decodes impulse responses, built-in or from audio files, into one channel of
     samples at the engine's sample rate. Runs on the calling thread and allocates:
     never call it from the audio thread. */
 class IRLoader

@@ -186,14 +186,19 @@ TEST (IRLoader, UnreadableFilesLeaveTheCurrentResponseAlone)
     const uint32_t cue[] = { 0x20657563 /* "cue " */, 4, 0x0fffffff };
     hugeCueTable.append (cue, sizeof (cue));
 
-    // An AIFF header whose frames hold no bytes: JUCE's reader would divide by zero. Found by fuzzing.
+    // AIFF headers whose frames hold no bytes, or more than JUCE's reader can take in
+    // one go: it would divide by zero, or loop for ever. Found by fuzzing.
     juce::AiffAudioFormat aiff;
-    juce::MemoryBlock noBits;
+    juce::MemoryBlock noBits, hugeFrames;
     writeAudio (aiff, temp.folder.getChildFile ("good.aiff"), 44100, 2, 1024).loadFileAsData (noBits);
+    hugeFrames = noBits;
     std::memset (chunk (noBits, "COMM") + 14, 0, 2);
+    std::memset (chunk (hugeFrames, "COMM") + 9, 6, 1);     // 6 channels
+    std::memset (chunk (hugeFrames, "COMM") + 14, 0x40, 1); // of 16408 bits
 
     for (const auto& file : { bytesFile ("text.wav", juce::MemoryBlock ("not a wav file", 14)),
                               bytesFile ("no-bits.aiff", noBits),
+                              bytesFile ("huge-frames.aiff", hugeFrames),
                               bytesFile ("empty.wav", {}),
                               bytesFile ("zero-rate.wav", zeroRate),
                               bytesFile ("truncated.wav", truncated),
