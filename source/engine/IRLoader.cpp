@@ -112,10 +112,13 @@ qordsp::Buffer IRLoader::loadFromFile (const juce::File& file, double engineRate
     if (! fitsAsResponse (n) || (target != reader->sampleRate && ! fitsAsResponse (n * target / reader->sampleRate)))
         return {};
 
+    // JUCE's FLAC reader takes a new rate from any stream header it meets while
+    // reading; the rate checked above is the one the samples are resampled from.
+    const auto fileRate = reader->sampleRate;
     auto response = readFirstChannel (*reader, (int) n);
 
-    if (target != reader->sampleRate)
-        response = response.resample (reader->sampleRate, target);
+    if (target != fileRate)
+        response = response.resample (fileRate, target);
 
     current = response;
     return current;

@@ -151,6 +151,15 @@ TEST (IRLoader, AiffAndFlacFilesAreReadLikeWavFiles)
     }
 }
 
+TEST (IRLoader, AFlacFileChangingItsRateMidStreamIsResampledFromTheRateItOpenedWith)
+{
+    // Found by fuzzing: a second stream header with another rate, met while reading,
+    // once made a 2048-sample read resample into millions of samples.
+    IRLoader loader;
+    const auto response = loader.loadFromFile (juce::File (QUILLON_ENGINE_FIXTURES).getChildFile ("flac-changing-rate.flac"), 96000.0);
+    EXPECT_LE (response.numFrames(), 2048);
+}
+
 TEST (IRLoader, UnreadableFilesLeaveTheCurrentResponseAlone)
 {
     TempFolder temp;
