@@ -30,4 +30,4 @@ cmake --build build-fuzz -j"$(nproc)" --target render_input_fuzzer
 render_corpus=build-fuzz/render-input-corpus
 mkdir -p "$render_corpus"
 cp tests/fuzz/render-seeds/* "$render_corpus/"
-build-fuzz/tests/render_input_fuzzer "$render_corpus" -max_total_time="$seconds" -malloc_limit_mb=512 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1
+build-fuzz/tests/render_input_fuzzer "$render_corpus" -max_total_time="$seconds" -timeout=30 -malloc_limit_mb=512 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1
