@@ -15,14 +15,14 @@ mkdir -p out
 rendered=()
 for clip in examples/di-guitar.wav examples/di-bass.wav; do
     name=$(basename "$clip" .wav)
-    "$render" "$clip" "out/$name-default.wav"
+    "$render" "$clip" "out/$name-default.wav" --force --quiet
     rendered+=("out/$name-default.wav")
 done
 for preset in examples/*.qlx; do
     name=$(basename "$preset" .qlx)
     clip=examples/di-guitar.wav
     [[ "$name" == bass* ]] && clip=examples/di-bass.wav
-    "$render" "$clip" "out/$name.wav" --preset "$preset"
+    "$render" "$clip" "out/$name.wav" --preset "$preset" --force --quiet
     rendered+=("out/$name.wav")
 done
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Fuzzes the loading of external impulse-response files with libFuzzer.
+# Fuzzes the loading of external impulse-response files, and quillon-render's reading
+# of its input files, with libFuzzer.
 #
-#   scripts/fuzz.sh [SECONDS]     (default 600)
+#   scripts/fuzz.sh [SECONDS]     (default 600, for each target)
 #
 # Builds the plug-in's shared code with clang's coverage instrumentation and
 # AddressSanitizer in build-fuzz/, seeds the corpus with the built-in responses and a
@@ -23,3 +24,10 @@ cp resources/responses/"1960 121 On Axis Close.wav" resources/responses/"Motown 
 cp examples/di-guitar.wav "$corpus/"
 
 build-fuzz/tests/wav_loading_fuzzer "$corpus" -max_total_time="$seconds" -malloc_limit_mb=512 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1
+
+# quillon-render's reading of its inputs and response files: WAV, AIFF and FLAC.
+cmake --build build-fuzz -j"$(nproc)" --target render_input_fuzzer
+render_corpus=build-fuzz/render-input-corpus
+mkdir -p "$render_corpus"
+cp tests/fuzz/render-seeds/* "$render_corpus/"
+build-fuzz/tests/render_input_fuzzer "$render_corpus" -max_total_time="$seconds" -timeout=30 -malloc_limit_mb=512 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1

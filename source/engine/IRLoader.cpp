@@ -107,12 +107,7 @@ qordsp::Buffer IRLoader::loadFromFile (const juce::File& file, double engineRate
     if (! file.existsAsFile())
         return {};
 
-    auto stream = file.createInputStream();
-
-    if (stream == nullptr || ! chunksAreConsistent (*stream) || ! stream->setPosition (0))
-        return {};
-
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (stream.release(), true));
+    const auto reader = openAudioFile (file);
 
     // A rate of zero would divide by zero below. A file without samples or channels
     // has nothing to read, and the reader mishandles absurd channel counts.
@@ -126,8 +121,39 @@ qordsp::Buffer IRLoader::loadFromFile (const juce::File& file, double engineRate
     if (! fitsAsResponse (n) || ! fitsAsResponse (n * engineRate / reader->sampleRate))
         return {};
 
-    current = atEngineRate (readFirstChannel (*reader, (int) n), reader->sampleRate, engineRate);
+    // JUCE's FLAC reader takes a new rate from any stream header it meets while
+    // reading; the rate checked above is the one the samples are resampled from.
+    const auto fileRate = reader->sampleRate;
+    current = atEngineRate (readFirstChannel (*reader, (int) n), fileRate, engineRate);
     return current;
+}
+
+namespace
+{
+    /** JUCE's AIFF reader reads whole frames through a buffer of a few kilobytes: a
+        header whose frame holds no bytes makes it divide by zero, and one whose frame
+        outgrows the buffer makes it loop for ever. Real frames are far from both. */
+    bool hasReadableFrames (const juce::AudioFormatReader& reader)
+    {
+        return reader.bitsPerSample >= 8 && reader.bitsPerSample <= 32
+            && reader.numChannels >= 1 && reader.numChannels <= IRLoader::maxChannels;
+    }
+}
+
+std::unique_ptr<juce::AudioFormatReader> openAudioFile (const juce::File& file)
+{
+    if (auto stream = file.createInputStream(); stream != nullptr && chunksAreConsistent (*stream) && stream->setPosition (0))
+        return std::unique_ptr<juce::AudioFormatReader> (juce::WavAudioFormat().createReaderFor (stream.release(), true));
+
+    juce::AiffAudioFormat aiff;
+    juce::FlacAudioFormat flac;
+
+    for (juce::AudioFormat* format : { (juce::AudioFormat*) &aiff, (juce::AudioFormat*) &flac })
+        if (auto stream = file.createInputStream())
+            if (std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.release(), true)); reader != nullptr)
+                return hasReadableFrames (*reader) ? std::move (reader) : nullptr;
+
+    return nullptr;
 }
 
 } // namespace quillon

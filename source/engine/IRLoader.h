@@ -7,7 +7,7 @@
 namespace quillon
 {
 
-/** Decodes impulse responses, built-in or from WAV files, into one channel of
+/** Decodes impulse responses, built-in or from audio files, into one channel of
     samples at the engine's sample rate. Runs on the calling thread and allocates:
     never call it from the audio thread. */
 class IRLoader
@@ -18,10 +18,10 @@ public:
         handed back. */
     qordsp::Buffer loadFromMemory (const void* bytes, int size, double engineRate);
 
-    /** Decodes the first channel of a WAV file for the engine rate: as much of the
-        file as a built-in response lasts (1024 samples at 44100 Hz), so a response
-        keeps its time span and its gain at every rate. A file that cannot be read as
-        a response gives an empty buffer and leaves the current response as it was. */
+    /** Decodes the first channel of a WAV, AIFF or FLAC file for the engine rate: as
+        much of the file as a built-in response lasts (1024 samples at 44100 Hz), so a
+        response keeps its time span and its gain at every rate. A file that cannot be
+        read as a response gives an empty buffer and leaves the current response as it was. */
     qordsp::Buffer loadFromFile (const juce::File& file, double engineRate);
 
     /** The most recently decoded response (empty before the first decode). */
@@ -38,5 +38,9 @@ private:
     juce::WavAudioFormat wav;
     qordsp::Buffer current;
 };
+
+/** A reader for a WAV, AIFF or FLAC file, whatever its name ends in; nullptr when the
+    file is none of these. A WAV file's chunks are checked before JUCE's reader trusts them. */
+std::unique_ptr<juce::AudioFormatReader> openAudioFile (const juce::File& file);
 
 } // namespace quillon

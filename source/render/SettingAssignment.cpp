@@ -2,6 +2,7 @@
 #include "EngineValues.h"
 #include "Parameters.h"
 #include "ResponseNames.h"
+#include "SelectionItems.h"
 #include "SavedState.h"
 
 #include <cmath>
@@ -37,18 +38,6 @@ namespace
 
     bool isGain (int index) { return index == outputLevel || index == c1Level || index == c2Level; }
 
-    const juce::StringArray* choicesOf (int index)
-    {
-        switch (index)
-        {
-            case c1Cabinet: case c2Cabinet:         return &cabinetNames();
-            case c1Microphone: case c2Microphone:   return &microphoneNames();
-            case c1MicPos: case c2MicPos:           return &micPositionNames();
-            case c1MicDistance: case c2MicDistance: return &micDistanceNames();
-            default:                                return nullptr;
-        }
-    }
-
     bool isPlainNumber (const juce::String& text)
     {
         return text.isNotEmpty() && text.containsOnly ("0123456789.-+eE") && text.containsAnyOf ("0123456789");
@@ -56,8 +45,8 @@ namespace
 
     juce::String rangeOf (int index)
     {
-        if (auto* choices = choicesOf (index))
-            return choices->joinIntoString (", ");
+        if (auto* items = SelectionItems::of (index))
+            return juce::String ("a ") + items->kind + " name, or " + items->valueRange();
 
         if (auto unit = unitOf (index))
             return "0 to 1, or " + savedState::formatNumber (unit->offset) + " to "
@@ -102,6 +91,21 @@ namespace
         return Quantity { numberText.trim().getFloatValue(), unit };
     }
 
+    /** For a number given without the unit it was surely meant in: how to write it. */
+    juce::String unitHint (int index, const Quantity& q)
+    {
+        if (q.unit.isNotEmpty())
+            return {};
+
+        const juce::String suffix = unitOf (index) ? unitOf (index)->suffix : isGain (index) ? "dB" : "";
+
+        if (suffix.isEmpty())
+            return {};
+
+        return "; a number without a unit is read from 0 to 1, so for " + suffix + " write "
+             + savedState::formatNumber (q.number) + suffix;
+    }
+
     /** The parameter value for a quantity, or nullopt when the unit does not fit. */
     std::optional<float> toParameterValue (int index, const Quantity& q)
     {
@@ -135,17 +139,23 @@ std::optional<SettingAssignment> SettingAssignment::parse (const juce::String& t
     if (index < 0 || index == parameter::sampleRate)
         return fail (error, "unknown parameter \"" + name + "\" (see --list)");
 
-    if (auto* choices = choicesOf (index))
+    if (auto* items = SelectionItems::of (index))
     {
-        const auto position = choices->indexOf (valueText, true);
+        const auto position = items->names.indexOf (valueText, true);
 
         if (position >= 0)
             return SettingAssignment { index, selectionValue (position) };
 
         if (! isPlainNumber (valueText))
-            return fail (error, "unknown item \"" + valueText + "\" for " + name + " (one of: " + choices->joinIntoString (", ") + ")");
+            return fail (error, "unknown item \"" + valueText + "\" for " + name + " (one of: " + items->names.joinIntoString (", ") + ")");
 
-        return SettingAssignment { index, valueText.getFloatValue() };
+        const auto item = items->nameFor (valueText.getFloatValue());
+
+        if (item.isEmpty())
+            return fail (error, name + "=" + valueText + " names no " + items->kind + ": give its name or a value from "
+                                + items->valueRange() + " in steps of 0.01 (see --list)");
+
+        return SettingAssignment { index, selectionValue (items->names.indexOf (item)) };
     }
 
     const auto quantity = readQuantity (valueText);
@@ -156,9 +166,31 @@ std::optional<SettingAssignment> SettingAssignment::parse (const juce::String& t
 
     // A little slack for values given in units, which rarely land exactly on 0 or 1.
     if (! (*value >= -1.0e-6f && *value <= 1.0f + 1.0e-6f))
-        return fail (error, "value \"" + valueText + "\" is out of range for " + name + " (" + rangeOf (index) + ")");
+        return fail (error, "value \"" + valueText + "\" is out of range for " + name + " (" + rangeOf (index) + ")"
+                            + unitHint (index, *quantity));
 
     return SettingAssignment { index, juce::jlimit (0.0f, 1.0f, *value) };
+}
+
+namespace
+{
+    /** A default as the user would write it: an item's name, a value in its unit, or a number. */
+    juce::String describeDefault (int index)
+    {
+        const auto value = table[(size_t) index].defaultValue;
+        const auto rounded = [] (float v) { return savedState::formatNumber (std::round (v * 100.0) / 100.0); };
+
+        if (auto* items = SelectionItems::of (index))
+            return items->nameFor (value);
+
+        if (auto unit = unitOf (index))
+            return rounded (unit->scale * value + unit->offset) + " " + unit->suffix;
+
+        if (isGain (index))
+            return rounded (20.0f * std::log10 (value)) + " dB";
+
+        return rounded (value);
+    }
 }
 
 juce::StringArray describeSettings()
@@ -173,8 +205,8 @@ juce::StringArray describeSettings()
 
     for (int i = 0; i < count; ++i)
         if (i != parameter::sampleRate)
-            lines.add ("  " + juce::String (table[(size_t) i].name).paddedRight (' ', 15) + rangeOf (i)
-                       + "   (default " + juce::String (table[(size_t) i].defaultValue, 2) + ")");
+            lines.add ("  " + juce::String (table[(size_t) i].name).paddedRight (' ', 15)
+                       + (rangeOf (i) + ",").paddedRight (' ', 38) + "default " + describeDefault (i));
 
     return lines;
 }

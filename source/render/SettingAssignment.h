@@ -18,7 +18,8 @@ struct SettingAssignment
     static std::optional<SettingAssignment> parse (const juce::String& text, juce::String& error);
 };
 
-/** The lines of --list: the four choice lists and every parameter with its range. */
+/** The lines of --list: the four choice lists, and every parameter with its range and
+    its default as one would write it (an item, a value in units). */
 juce::StringArray describeSettings();
 
 } // namespace quillon

@@ -1,7 +1,7 @@
 // quillon-render: runs the plug-in's processor over an audio file.
 
 #include "EditorFactory.h"
-#include "RenderJob.h"
+#include "RenderCommand.h"
 
 #include <juce_events/juce_events.h>
 

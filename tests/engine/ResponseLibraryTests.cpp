@@ -65,18 +65,23 @@ namespace
         return (float) value / 8388608.0f;
     }
 
-    juce::File writeWav (const juce::File& file, double rate, int channels, int frames, float scale = 0.5f)
+    juce::File writeAudio (juce::AudioFormat& format, const juce::File& file, double rate, int channels, int frames, float scale = 0.5f)
     {
         file.deleteFile();
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (file.createOutputStream().release(), rate,
-                                                                              (unsigned) channels, 24, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (file.createOutputStream().release(), rate,
+                                                                                 (unsigned) channels, 24, {}, 0));
         juce::AudioBuffer<float> data (channels, frames);
         for (int c = 0; c < channels; ++c)
             for (int i = 0; i < frames; ++i)
                 data.setSample (c, i, scale * (c == 0 ? 1.0f : -1.0f) * (float) (i % 100) / 100.0f);
         writer->writeFromAudioSampleBuffer (data, 0, frames);
         return file;
+    }
+
+    juce::File writeWav (const juce::File& file, double rate, int channels, int frames, float scale = 0.5f)
+    {
+        juce::WavAudioFormat wav;
+        return writeAudio (wav, file, rate, channels, frames, scale);
     }
 
     /** A smooth, decaying 700 Hz resonance, much like a miked speaker's response, sampled at rate. */
@@ -189,6 +194,35 @@ TEST (IRLoader, ExternalFilesLastAsLongAsABuiltInResponseAtEveryRate)
     EXPECT_GT (left.channel (0)[50], 0.0f);
 }
 
+TEST (IRLoader, AiffAndFlacFilesAreReadLikeWavFiles)
+{
+    TempFolder temp;
+    juce::AiffAudioFormat aiff;
+    juce::FlacAudioFormat flac;
+    IRLoader loader;
+    const auto reference = loader.loadFromFile (writeWav (temp.folder.getChildFile ("reference.wav"), 48000, 2, 1000), 44100);
+    ASSERT_EQ (reference.numFrames(), 1024);
+
+    // The contents decide the format, not the name.
+    struct Case { juce::AudioFormat& format; const char* name; };
+    for (const auto& c : { Case { aiff, "response.aiff" }, Case { flac, "response.flac" }, Case { flac, "flac-named.wav" } })
+    {
+        const auto response = loader.loadFromFile (writeAudio (c.format, temp.folder.getChildFile (c.name), 48000, 2, 1000), 44100);
+        ASSERT_EQ (response.numFrames(), 1024) << c.name;
+        for (int i = 0; i < 1024; ++i)
+            ASSERT_EQ (response.channel (0)[i], reference.channel (0)[i]) << c.name << " " << i;
+    }
+}
+
+TEST (IRLoader, AFlacFileChangingItsRateMidStreamIsResampledFromTheRateItOpenedWith)
+{
+    // Found by fuzzing: a second stream header with another rate, met while reading,
+    // once made a read of a few thousand samples resample into millions.
+    IRLoader loader;
+    const auto response = loader.loadFromFile (juce::File (QUILLON_ENGINE_FIXTURES).getChildFile ("flac-changing-rate.flac"), 96000.0);
+    EXPECT_LE (response.numFrames(), 2230) << "23.2 ms at 96 kHz";
+}
+
 TEST (IRLoader, UnreadableFilesLeaveTheCurrentResponseAlone)
 {
     TempFolder temp;
@@ -224,7 +258,19 @@ TEST (IRLoader, UnreadableFilesLeaveTheCurrentResponseAlone)
     const uint32_t cue[] = { 0x20657563 /* "cue " */, 4, 0x0fffffff };
     hugeCueTable.append (cue, sizeof (cue));
 
+    // AIFF headers whose frames hold no bytes, or more than JUCE's reader can take in
+    // one go: it would divide by zero, or loop for ever. Found by fuzzing.
+    juce::AiffAudioFormat aiff;
+    juce::MemoryBlock noBits, hugeFrames;
+    writeAudio (aiff, temp.folder.getChildFile ("good.aiff"), 44100, 2, 1024).loadFileAsData (noBits);
+    hugeFrames = noBits;
+    std::memset (chunk (noBits, "COMM") + 14, 0, 2);
+    std::memset (chunk (hugeFrames, "COMM") + 9, 6, 1);     // 6 channels
+    std::memset (chunk (hugeFrames, "COMM") + 14, 0x40, 1); // of 16408 bits
+
     for (const auto& file : { bytesFile ("text.wav", juce::MemoryBlock ("not a wav file", 14)),
+                              bytesFile ("no-bits.aiff", noBits),
+                              bytesFile ("huge-frames.aiff", hugeFrames),
                               bytesFile ("empty.wav", {}),
                               bytesFile ("zero-rate.wav", zeroRate),
                               bytesFile ("truncated.wav", truncated),

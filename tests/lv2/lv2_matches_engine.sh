@@ -17,7 +17,7 @@ with wave.open(sys.argv[1] + '/input.wav', 'wb') as w:
 PY
 
 "$host" "$lv2dir" "$uri" 48000 2 512 "$work/input.f32" "$work/lv2.f32"
-"$render" "$work/input.wav" "$work/engine.wav" --float
+"$render" "$work/input.wav" "$work/engine.wav" --float --force
 
 /usr/bin/python3 - "$work" <<'PY'
 import sys, numpy as np

@@ -1,0 +1,102 @@
+#include "RenderSettings.h"
+
+#include "AudioInput.h"
+#include "IRLoader.h"
+#include "QuillonAudioProcessor.h"
+#include "SelectionItems.h"
+
+namespace quillon
+{
+
+namespace
+{
+    /** A preset whose selections name no item would render with no cabinet at all. */
+    std::optional<Failure> checkSelections (const juce::XmlElement& element, const juce::File& preset)
+    {
+        for (int index = 0; index < parameter::count; ++index)
+        {
+            const auto* items = SelectionItems::of (index);
+            const auto* text = items != nullptr ? savedState::findAttribute (element, parameter::table[(size_t) index].name) : nullptr;
+
+            if (text != nullptr && items->nameFor ((float) text->getDoubleValue()).isEmpty())
+                return Failure { "preset " + preset.getFullPathName() + ": " + parameter::table[(size_t) index].name + "=\"" + *text
+                                 + "\" names no " + items->kind + " (" + items->valueRange() + ")" };
+        }
+
+        return std::nullopt;
+    }
+
+    std::optional<Failure> applyPreset (const juce::File& preset, StoredSettings& settings)
+    {
+        if (! preset.existsAsFile())
+            return Failure { "preset file not found: " + preset.getFullPathName() };
+
+        const auto element = juce::XmlDocument::parse (preset);
+
+        if (element == nullptr || ! savedState::fromXml (*element, settings))
+            return Failure { "not a Quillon preset: " + preset.getFullPathName() };
+
+        if (auto failure = checkSelections (*element, preset))
+            return failure;
+
+        for (size_t c = 0; c < 2; ++c)
+            if (settings.externalLoaded[c] && ! settings.externalFiles[c].existsAsFile())
+                return Failure { "preset " + preset.getFullPathName() + ": c" + juce::String (c + 1) + "extIR names a response file that is not there: "
+                                 + (settings.externalFiles[c] == juce::File() ? juce::String ("(none)") : settings.externalFiles[c].getFullPathName()) };
+
+        return std::nullopt;
+    }
+
+    std::optional<Failure> checkResponse (const juce::File& file)
+    {
+        if (! file.existsAsFile())
+            return Failure { "response file not found: " + file.getFullPathName() };
+
+        auto opened = AudioInput::open (file, IRLoader::maxChannels);
+
+        if (auto* failure = std::get_if<Failure> (&opened))
+            return Failure { "cannot read the response file: " + failure->message };
+
+        if (IRLoader().loadFromFile (file, 44100.0).numFrames() == 0)
+            return Failure { "cannot read the response file " + file.getFullPathName() };
+
+        return std::nullopt;
+    }
+}
+
+std::variant<StoredSettings, Failure> gatherRenderSettings (const CommandLine& command, OutputSafety& safety)
+{
+    auto settings = QuillonAudioProcessor().getStoredSettings();
+
+    if (command.preset != juce::File())
+    {
+        if (auto failure = applyPreset (command.preset, settings))
+            return *failure;
+
+        safety.addInput (command.preset, "preset");
+    }
+
+    for (const auto& setting : command.settings)
+        settings.values[(size_t) setting.index] = setting.value;
+
+    for (size_t c = 0; c < 2; ++c)
+    {
+        if (command.responses[c] != juce::File())
+        {
+            settings.externalFiles[c] = command.responses[c];
+            settings.externalLoaded[c] = true;
+        }
+
+        if (settings.externalLoaded[c])
+            if (auto failure = checkResponse (settings.externalFiles[c]))
+                return *failure;
+
+        // Files a preset names but does not play are the user's too.
+        if (settings.externalFiles[c].existsAsFile())
+            safety.addInput (settings.externalFiles[c], "response file");
+    }
+
+    return settings;
+}
+
+} // namespace quillon
