@@ -19,9 +19,10 @@ RATES = (8000, 11025, 16000, 22050, 32000, 44100, 48000, 88200, 96000, 176400, 1
 REFERENCE_RATE = 44100
 LEVEL_TOLERANCE_DB = 0.5
 TONE_TOLERANCE_DB = 1.0
-# At 8 kHz the dynamics stage's oversampling filters (64 taps, fixed by the 16-sample
-# latency) are 1.1 dB down at 0.4 x rate, the top of the compared band.
-TONE_TOLERANCE_AT_8K_DB = 1.25
+# At 8 kHz the top third-octave (2.8-3.6 kHz) reaches where the dynamics stage's
+# oversampling filters (64 taps, fixed by the 16-sample latency) roll off: 1.1 dB down
+# at 0.4 x rate, 4.5 dB at 0.45 x rate. Bass renderings lose up to 2 dB there.
+TONE_TOLERANCE_AT_8K_DB = 2.0
 
 # Parameter index, name and value: other cabinets and microphones, the filters moved,
 # equaliser gains away from 0 dB and heavy dynamics.
