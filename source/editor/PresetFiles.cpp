@@ -1,4 +1,5 @@
 #include "PresetFiles.h"
+#include "RegularFileInputStream.h"
 
 namespace quillon::presets
 {
@@ -11,7 +12,7 @@ juce::File withPresetExtension (const juce::File& chosen)
 juce::Result write (StoredSettings settings, const juce::File& file)
 {
     for (auto& external : settings.externalFiles)
-        if (! external.existsAsFile())
+        if (! RegularFileInputStream::isRegularFile (external))
             external = juce::File();
 
     if (const auto created = file.create(); created.failed())

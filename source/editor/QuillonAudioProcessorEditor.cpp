@@ -3,6 +3,7 @@
 #include "ControlTexts.h"
 #include "PresetFiles.h"
 #include "QuillonAudioProcessor.h"
+#include "RegularFileInputStream.h"
 #include "ResponseNames.h"
 
 using namespace quillon;
@@ -262,7 +263,7 @@ void QuillonAudioProcessorEditor::addBrowsers()
     {
         // A stored file that is gone (or was never chosen: then it is the home folder) opens the home folder.
         const auto stored = quillonProcessor.getExternalFile ((int) i + 1);
-        const bool found = stored.existsAsFile();
+        const bool found = RegularFileInputStream::isRegularFile (stored);
         const auto start = found ? stored : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 
         auto& browser = *(browsers[i] = std::make_unique<juce::FileBrowserComponent> (browserFlags, start, wavFilter.get(), nullptr));
@@ -673,7 +674,7 @@ bool QuillonAudioProcessorEditor::loadPresetExternalResponse (const juce::XmlEle
     const auto file = path != nullptr && juce::File::isAbsolutePath (*path) ? juce::File (*path) : juce::File();
     const bool wanted = quillonProcessor.isExternalLoaded (channel);
 
-    if (wanted && file.existsAsFile())
+    if (wanted && RegularFileInputStream::isRegularFile (file))
     {
         quillonProcessor.setExternalFile (channel, file);
         presentResponseSource (channel);
@@ -704,7 +705,7 @@ void QuillonAudioProcessorEditor::importOrUnload (int channel)
         setParameterNotifyingHost (channel == 1 ? parameter::c1extIRLoaded : parameter::c2extIRLoaded, 1.0f);
         presentResponseSource (channel);
 
-        if (quillonProcessor.getExternalFile (channel).existsAsFile())
+        if (RegularFileInputStream::isRegularFile (quillonProcessor.getExternalFile (channel)))
             showStoredFile (channel);
     }
     else
@@ -734,7 +735,7 @@ void QuillonAudioProcessorEditor::pickResponseFile (int channel)
     const auto picked = browsers[(size_t) channel - 1]->getHighlightedFile();
     quillonProcessor.setExternalFile (channel, picked);
 
-    if (picked.existsAsFile())
+    if (RegularFileInputStream::isRegularFile (picked))
         effects->loadExternalResponse (channel);
 }
 

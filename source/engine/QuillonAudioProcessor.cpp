@@ -3,6 +3,7 @@
 #include "Convolution.h"
 #include "HostParameter.h"
 #include "QuillonAudioProcessorEditor.h"
+#include "RegularFileInputStream.h"
 #include "ResponseCatalogue.h"
 
 using namespace quillon;
@@ -148,7 +149,7 @@ void QuillonAudioProcessor::loadExternalResponse (int channel)
     const qordsp::SettingsScope scope (dspSettings);
     const auto& file = externalFiles[(size_t) channel - 1];
 
-    if (graph.isBuilt() && file.existsAsFile())
+    if (graph.isBuilt() && RegularFileInputStream::isRegularFile (file))
         switchResponse (channel, loader.loadFromFile (file, engineSampleRate.load()));
 }
 
@@ -175,7 +176,7 @@ void QuillonAudioProcessor::loadChannelResponse (int channel)
 
     if (readShared (parameters[(size_t) externalFlagIndex (channel)]) == 0.0f)
         switchResponse (channel, decodeBuiltIn (selections[(size_t) channel - 1].name));
-    else if (file.existsAsFile())
+    else if (RegularFileInputStream::isRegularFile (file))
         switchResponse (channel, loader.loadFromFile (file, engineSampleRate.load()));
 }
 

@@ -4,6 +4,8 @@
 
 #include <random>
 
+#include <sys/stat.h>
+
 using namespace quillon;
 using namespace quillon::test;
 
@@ -357,6 +359,22 @@ TEST (ResponseImport, FolderClickStoresTheFolderAndLoadsNothing)
     const auto saved = scratch.folder.getChildFile ("after.qlx");
     rig.editor->savePreset (saved);
     EXPECT_TRUE (saved.loadFileAsString().contains ("c2extIR=\"\""));
+}
+
+TEST (PresetLoad, AResponsePathNamingAPipeCountsAsMissing)
+{
+    Scratch scratch;
+    const auto pipe = scratch.folder.getChildFile ("cab.wav");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    BehaviourRig rig;
+
+    rig.editor->loadPreset (scratch.write ("pipe.qlx", presetText ("c1extIR=\"" + pipe.getFullPathName() + "\" c1extIRLoaded=\"1\" c2extIRLoaded=\"0\"")));
+
+    EXPECT_FALSE (rig.processor.isExternalLoaded (1));
+    ASSERT_EQ (rig.effects->alerts.size(), 1u);
+    EXPECT_EQ (rig.effects->alerts[0].message, "The file " + pipe.getFullPathName() + " cannot be found for Channel 1.\r\r");
+    for (const auto& load : rig.effects->loads)
+        EXPECT_TRUE (load.name.isNotEmpty()) << "nothing external is loaded";
 }
 
 TEST (ResponseImport, ClickPositionDecidesTheChannel)

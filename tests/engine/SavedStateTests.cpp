@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace quillon;
 
 namespace
@@ -160,4 +165,34 @@ TEST (SavedState, TextIsEscapedToPlainAscii)
     s.externalFiles[0] = juce::File (juce::String::fromUTF8 ("/tmp/caf\xc3\xa9 \"a\" <b> & ^`.wav"));
     const auto text = savedState::toXml (s, true)->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
     EXPECT_TRUE (text.contains ("c1extIR=\"/tmp/caf&#233; &quot;a&quot; &lt;b&gt; &amp; &#94;&#96;.wav\"")) << text.toStdString();
+}
+
+TEST (SavedState, AResponsePathNamingAPipeOrDeviceCountsAsMissing)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quillon-pipe", "");
+    folder.createDirectory();
+    const auto pipe = folder.getChildFile ("cab.wav");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+
+    for (const auto& path : { pipe, juce::File ("/dev/zero") })
+    {
+        test::ProcessorRig rig (1, 1);
+        const auto text = "<QUILLONSETTINGS c1extIR=\"" + path.getFullPathName().toStdString() + "\" c1extIRLoaded=\"1\"/>";
+        auto restoring = std::async (std::launch::async, [&] { restore (rig.processor, text); });
+
+        if (restoring.wait_for (std::chrono::seconds (5)) != std::future_status::ready)
+        {
+            ADD_FAILURE() << "restoring a state naming " << path.getFullPathName() << " hangs";
+            // A writer that comes and goes lets a blocked reader see the end of the pipe.
+            close (open (path.getFullPathName().toRawUTF8(), O_WRONLY));
+            restoring.wait();
+        }
+
+        // As for any missing file: the path and flag are kept, the channel plays what it played.
+        EXPECT_EQ (rig.processor.getExternalFile (1), path);
+        EXPECT_TRUE (rig.processor.isExternalLoaded (1));
+        EXPECT_TRUE (savedState::toXml (rig.processor.getStoredSettings(), true)->getStringAttribute ("c1extIR") == path.getFullPathName());
+    }
+
+    folder.deleteRecursively();
 }
