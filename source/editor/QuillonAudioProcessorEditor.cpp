@@ -585,7 +585,16 @@ namespace
 
 void QuillonAudioProcessorEditor::loadPreset (const juce::File& file)
 {
-    const auto preset = presets::read (file);
+    const auto contents = presets::read (file);
+
+    if (contents.malformed)
+    {
+        const auto alert = presets::malformedAlert (file);
+        effects->showAlert (alert.title, alert.message);
+        return;
+    }
+
+    const auto& preset = contents.settings;
 
     if (preset == nullptr)
         return;

@@ -136,7 +136,7 @@ TEST (PresetSave, FileThatCannotBeWrittenIsReported)
 }
 
 //==============================================================================
-TEST (PresetLoad, UnreadableOrForeignFilesChangeNothing)
+TEST (PresetLoad, ForeignDocumentsChangeNothingSilently)
 {
     Scratch scratch;
     BehaviourRig rig;
@@ -144,10 +144,8 @@ TEST (PresetLoad, UnreadableOrForeignFilesChangeNothing)
     rig.settle();
     const auto before = allParameters (rig.processor);
 
-    for (const auto& f : { scratch.write ("text.qlx", "not xml at all"),
-                           scratch.write ("other.qlx", "<?xml version=\"1.0\"?><OTHERSETTINGS c1HPF=\"1\" c1Cabinet=\"0.05\"/>"),
-                           scratch.write ("empty.qlx", ""),
-                           scratch.folder.getChildFile ("absent.qlx") })
+    for (const auto& f : { scratch.write ("other.qlx", "<?xml version=\"1.0\"?><OTHERSETTINGS c1HPF=\"1\" c1Cabinet=\"0.05\"/>"),
+                           scratch.write ("lower.qlx", "<?xml version=\"1.0\"?><other c1HPF=\"1\"/>") })
     {
         SCOPED_TRACE (f.getFileName());
         rig.editor->loadPreset (f);
@@ -359,6 +357,38 @@ TEST (ResponseImport, FolderClickStoresTheFolderAndLoadsNothing)
     const auto saved = scratch.folder.getChildFile ("after.qlx");
     rig.editor->savePreset (saved);
     EXPECT_TRUE (saved.loadFileAsString().contains ("c2extIR=\"\""));
+}
+
+TEST (PresetLoad, MalformedFilesChangeNothingAndTellTheUser)
+{
+    Scratch scratch;
+    BehaviourRig rig;
+    rig.knob ("C1HPF").setValue (55.0, juce::sendNotificationSync);
+    rig.settle();
+    const auto before = allParameters (rig.processor);
+
+    // Each would set c1HPF or a cabinet if a lenient reader took what it could.
+    for (const auto& f : { scratch.write ("text.qlx", "not xml at all"),
+                           scratch.write ("empty.qlx", ""),
+                           scratch.write ("cut.qlx", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QUILLONSETTINGS c1HPF=\"1\" c1Cabinet=\"0.05\""),
+                           scratch.write ("open.qlx", presetText ("c1HPF=\"1\"").replace ("/>", ">")),
+                           scratch.write ("trailing.qlx", presetText ("c1HPF=\"1\"") + "<more"),
+                           scratch.write ("entity.qlx", presetText ("c1HPF=\"1\" c1extIR=\"&unknown;\"")),
+                           scratch.folder.getChildFile ("absent.qlx"),
+                           scratch.folder })
+    {
+        SCOPED_TRACE (f.getFileName());
+        rig.editor->loadPreset (f);
+        runMessageLoop (120);
+
+        EXPECT_EQ (allParameters (rig.processor), before);
+        EXPECT_TRUE (rig.effects->loads.empty());
+        EXPECT_TRUE (rig.host.changes.empty());
+        ASSERT_EQ (rig.effects->alerts.size(), 1u);
+        EXPECT_EQ (rig.effects->alerts[0].title, "Preset Not Loaded");
+        EXPECT_TRUE (rig.effects->alerts[0].message.contains (f.getFullPathName()));
+        rig.forget();
+    }
 }
 
 TEST (PresetLoad, AResponsePathNamingAPipeCountsAsMissing)

@@ -136,10 +136,47 @@ TEST (SavedState, InvalidBlocksAreIgnored)
         p.setStateInformation (block.getData(), (int) block.getSize());
         EXPECT_EQ (stateOf (p), before);
     }
+}
 
-    // A length beyond the data parses what is there.
-    restore (p, other, 100000);
-    EXPECT_EQ (p.getParameterValue (parameter::outputLevel), 0.25f);
+TEST (SavedState, ACutOrMalformedBlockChangesNothing)
+{
+    QuillonAudioProcessor p;
+    const auto before = stateOf (p);
+
+    // Each would set outputLevel if a lenient reader took what it could.
+    struct Case { std::string text; int declaredLength; };
+    for (const auto& c : { Case { R"(<QUILLONSETTINGS outputLevel="0.9")", -1 },
+                           Case { R"(<QUILLONSETTINGS outputLevel="0.9"/>)", 100000 },
+                           Case { R"(<QUILLONSETTINGS outputLevel="0.9"/>)", 20 },
+                           Case { R"(<QUILLONSETTINGS outputLevel="0.9">)", -1 },
+                           Case { R"(<QUILLONSETTINGS outputLevel="0.9"></OTHER>)", -1 },
+                           Case { R"(<QUILLONSETTINGS outputLevel="0.9)", -1 },
+                           Case { R"(<QUILLONSETTINGS outputLevel=0.9/>)", -1 },
+                           Case { R"(<QUILLONSETTINGS outputLevel="0.9" outputLevel="0.8"/>)", -1 },
+                           Case { R"(<QUILLONSETTINGS outputLevel="0.9" c1extIR="&nothing;"/>)", -1 },
+                           Case { R"(<QUILLONSETTINGS outputLevel="0.9" c1extIR="a < b"/>)", -1 },
+                           Case { R"(<QUILLONSETTINGS outputLevel="0.9"/><QUILLONSETTINGS/>)", -1 },
+                           Case { R"(<QUILLONSETTINGS outputLevel="0.9"/> trailing text)", -1 },
+                           Case { R"(<QUILLONSETTINGS outputLevel="0.9"/><!-- unterminated)", -1 },
+                           Case { std::string ("<QUILLONSETTINGS outputLevel=\"0.9\"/>\0<more/>", 38), -1 },
+                           Case { "<QUILLONSETTINGS outputLevel=\"0.9\" c1extIR=\"\xff\"/>", -1 } })
+    {
+        restore (p, c.text, c.declaredLength);
+        EXPECT_EQ (stateOf (p), before) << c.text << " declared " << c.declaredLength;
+    }
+}
+
+TEST (SavedState, EveryWellFormedSpellingIsRead)
+{
+    for (const std::string text : { R"(<?xml version="1.0" encoding="UTF-8"?>)" "\n" R"(<QUILLONSETTINGS outputLevel="0.25"/>)",
+                                    R"(<!-- saved --> <QUILLONSETTINGS outputLevel='0.25' c1extIR="&#47;a&#x2F;b &lt;&amp;&gt;&quot;&apos;"></QUILLONSETTINGS >)",
+                                    "\n<QUILLONSETTINGS\toutputLevel = \"0.25\"\r\n/>\n<?done?>\n",
+                                    "<QUILLONSETTINGS outputLevel=\"0.25\" c1extIR=\"/caf\xc3\xa9\"><child a=\"1\"/>text<![CDATA[<&>]]></QUILLONSETTINGS>" })
+    {
+        QuillonAudioProcessor p;
+        restore (p, text);
+        EXPECT_EQ (p.getParameterValue (parameter::outputLevel), 0.25f) << text;
+    }
 }
 
 TEST (SavedState, AMissingExternalFileKeepsItsPath)
