@@ -755,8 +755,10 @@ void QuillonAudioProcessorEditor::selectionChanged()
 
 void QuillonAudioProcessorEditor::fileClicked (const juce::File&, const juce::MouseEvent& event)
 {
-    auto* frame = getParentComponent() != nullptr ? getParentComponent() : static_cast<juce::Component*> (this);
-    pickResponseFile (channelAt (event.getEventRelativeTo (frame).position.x));
+    // The browser the click came from, whatever transform a host puts on the window.
+    for (size_t i = 0; i < browsers.size(); ++i)
+        if (browsers[i]->isParentOf (event.eventComponent))
+            pickResponseFile ((int) i + 1);
 }
 
 void QuillonAudioProcessorEditor::fileDoubleClicked (const juce::File&) {}

@@ -359,6 +359,51 @@ TEST (ResponseImport, FolderClickStoresTheFolderAndLoadsNothing)
     EXPECT_TRUE (saved.loadFileAsString().contains ("c2extIR=\"\""));
 }
 
+TEST (ResponseImport, TheClickedBrowserDecidesTheChannelAtEveryScale)
+{
+    Scratch scratch;
+    const auto response = scratch.write ("cabinet.wav", "RIFF");
+
+    // Hosts that scale windows put a transform on the editor inside their own content component.
+    for (const float scale : { 1.0f, 1.5f, 2.0f })
+    {
+        BehaviourRig rig;
+        juce::Component window;
+        window.setSize ((int) (810 * scale), (int) (600 * scale));
+        window.addAndMakeVisible (*rig.editor);
+        rig.editor->setScaleFactor (scale);
+
+        for (const int channel : { 1, 2 })
+        {
+            rig.editor->importOrUnload (channel);
+            highlight (rig, channel, response);
+        }
+
+        for (const int channel : { 1, 2 })
+        {
+            auto& list = dynamic_cast<juce::Component&> (*browser (rig, channel).getDisplayComponent());
+
+            for (const float across : { 0.05f, 0.95f }) // near either edge of the browser
+            {
+                SCOPED_TRACE ("scale " + juce::String (scale) + ", channel " + juce::String (channel) + ", across " + juce::String (across));
+                rig.forget();
+                rig.processor.setExternalFile (1, {});
+                rig.processor.setExternalFile (2, {});
+
+                const juce::Point<float> at (across * (float) list.getWidth(), 10.0f);
+                const auto now = juce::Time::getCurrentTime();
+                rig.editor->fileClicked (response, juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 0.0f, 0.0f,
+                                                                     0.0f, 0.0f, 0.0f, &list, &list, now, at, now, 1, false));
+
+                EXPECT_EQ (rig.processor.getExternalFile (channel), response);
+                EXPECT_EQ (rig.processor.getExternalFile (3 - channel), juce::File());
+                ASSERT_EQ (rig.effects->loads.size(), 1u);
+                EXPECT_EQ (rig.effects->loads[0].channel, channel);
+            }
+        }
+    }
+}
+
 TEST (PresetLoad, MalformedFilesChangeNothingAndTellTheUser)
 {
     Scratch scratch;
@@ -405,13 +450,6 @@ TEST (PresetLoad, AResponsePathNamingAPipeCountsAsMissing)
     EXPECT_EQ (rig.effects->alerts[0].message, "The file " + pipe.getFullPathName() + " cannot be found for Channel 1.\r\r");
     for (const auto& load : rig.effects->loads)
         EXPECT_TRUE (load.name.isNotEmpty()) << "nothing external is loaded";
-}
-
-TEST (ResponseImport, ClickPositionDecidesTheChannel)
-{
-    struct Case { float x; int channel; };
-    for (const auto& c : { Case { 0.0f, 1 }, Case { 398.0f, 1 }, Case { 410.99f, 1 }, Case { 411.0f, 2 }, Case { 798.0f, 2 } })
-        EXPECT_EQ (QuillonAudioProcessorEditor::channelAt (c.x), c.channel) << c.x;
 }
 
 //==============================================================================
