@@ -5,6 +5,7 @@
 #include "QuillonAudioProcessorEditor.h"
 #include "RegularFileInputStream.h"
 #include "ResponseCatalogue.h"
+#include "Vst2ParameterWrite.h"
 
 using namespace quillon;
 
@@ -90,6 +91,16 @@ void QuillonAudioProcessor::setParameterValue (int index, float value) noexcept
         writeShared (parameters[(size_t) index], value != 0.0f ? 1.0f : 0.0f);
     else
         writeShared (parameters[(size_t) index], value);
+}
+
+juce::pointer_sized_int QuillonAudioProcessor::handleVstManufacturerSpecific (juce::int32 index, juce::pointer_sized_int value,
+                                                                             void*, float opt)
+{
+    if (index != vst2::writeParameterCode)
+        return 0;
+
+    setParameterValue ((int) value, opt);
+    return 1;
 }
 
 void QuillonAudioProcessor::timerCallback (int)
