@@ -1,33 +1,57 @@
 #!/usr/bin/env bash
-# Fuzzes the loading of external impulse-response files, and quillon-render's reading
-# of its input files, with libFuzzer.
+# Fuzzes the readers of outside input with libFuzzer: external impulse-response
+# files, host state blocks, preset files and quillon-render's input files.
 #
-#   scripts/fuzz.sh [SECONDS]     (default 600, for each target)
+#   scripts/fuzz.sh [SECONDS] [FUZZER...]     (default 600 seconds for each of wav_loading_fuzzer
+#                                              state_block_fuzzer preset_file_fuzzer render_input_fuzzer)
 #
 # Builds the plug-in's shared code with clang's coverage instrumentation and
-# AddressSanitizer in build-fuzz/, seeds the corpus with the built-in responses and a
-# few edge cases, and fuzzes with a 512 MB allocation limit.
+# AddressSanitizer in build-fuzz/, seeds each corpus with real files (built-in
+# responses, the example presets, states made from them) and a few edge cases, and
+# fuzzes each with a 512 MB allocation limit, one after the other on one core.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-600}"
+shift || true
+fuzzers=("$@")
+[ ${#fuzzers[@]} -gt 0 ] || fuzzers=(wav_loading_fuzzer state_block_fuzzer preset_file_fuzzer render_input_fuzzer)
 
 scripts/install-deps.sh
 dpkg-query -W clang libclang-rt-14-dev > /dev/null 2>&1 || apt-get install -y -qq clang libclang-rt-14-dev
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_BUILD_FUZZERS=ON \
     -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address" -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address"
-cmake --build build-fuzz -j"$(nproc)" --target wav_loading_fuzzer
+cmake --build build-fuzz -j"$(nproc)" --target "${fuzzers[@]}"
 
-corpus=build-fuzz/wav-corpus
-mkdir -p "$corpus"
-cp resources/responses/"1960 121 On Axis Close.wav" resources/responses/"Motown U87 Off Axis Far.wav" "$corpus/" 2>/dev/null || true
-cp examples/di-guitar.wav "$corpus/"
+seed() {
+    local corpus="build-fuzz/$1-corpus"
+    mkdir -p "$corpus"
+    case "$1" in
+        wav_loading_fuzzer)
+            cp resources/responses/"1960 121 On Axis Close.wav" resources/responses/"Motown U87 Off Axis Far.wav" "$corpus/"
+            cp examples/di-guitar.wav "$corpus/" ;;
+        preset_file_fuzzer)
+            cp examples/*.qlx "$corpus/" ;;
+        render_input_fuzzer)
+            cp tests/fuzz/render-seeds/* "$corpus/" ;;
+        state_block_fuzzer)
+            # A host's state block holds the preset's element on one line, with the engine rate.
+            python3 - "$corpus" examples/*.qlx <<'PYTHON'
+import pathlib, re, struct, sys
+corpus = pathlib.Path(sys.argv[1])
+for preset in map(pathlib.Path, sys.argv[2:]):
+    element = re.search(r"<QUILLONSETTINGS.*?/>", preset.read_text(), re.S).group(0)
+    text = " ".join(element.split()).replace(" c1HPFBypass=", ' sampleRate="48000" c1HPFBypass=', 1).encode()
+    (corpus / (preset.stem + ".state")).write_bytes(b"VC2!" + struct.pack("<I", len(text)) + text + b"\0")
+PYTHON
+            ;;
+    esac
+    echo "$corpus"
+}
 
-build-fuzz/tests/wav_loading_fuzzer "$corpus" -max_total_time="$seconds" -malloc_limit_mb=512 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1
-
-# quillon-render's reading of its inputs and response files: WAV, AIFF and FLAC.
-cmake --build build-fuzz -j"$(nproc)" --target render_input_fuzzer
-render_corpus=build-fuzz/render-input-corpus
-mkdir -p "$render_corpus"
-cp tests/fuzz/render-seeds/* "$render_corpus/"
-build-fuzz/tests/render_input_fuzzer "$render_corpus" -max_total_time="$seconds" -timeout=30 -malloc_limit_mb=512 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1
+for fuzzer in "${fuzzers[@]}"; do
+    corpus=$(seed "$fuzzer")
+    # A read that never ends is a finding too.
+    build-fuzz/tests/"$fuzzer" "$corpus" -max_total_time="$seconds" -timeout=30 \
+        -malloc_limit_mb=512 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1
+done

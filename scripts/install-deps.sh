@@ -17,7 +17,7 @@ linux_packages=(
     zlib1g-dev libpng-dev libjpeg-dev libflac-dev
     libfftw3-dev
     libgtest-dev libgmock-dev libbenchmark-dev libzita-convolver-dev
-    liblilv-dev lv2-dev xvfb xauth xdotool
+    liblilv-dev lv2-dev xvfb xauth xdotool locales
     python3 python3-numpy
 )
 

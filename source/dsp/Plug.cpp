@@ -69,6 +69,23 @@ void PlugQorDSPInternal::addSource (const QorDSP& source)
 {
     if (sources.find (source) == -1)
         sources.append (source);
+
+    // A fade that drops the others at its end must not interrupt this one's run.
+    if (isFading() && dropOthers && pending.find (source) == -1)
+        pending.append (source);
+}
+
+void PlugQorDSPInternal::removeSource (const QorDSP& source) noexcept
+{
+    const auto index = sources.find (source);
+
+    if (index == -1 || index == current || index == fadingOut)
+        return;
+
+    sources.removeAt (index);
+    current -= current > index ? 1 : 0;
+    fadingOut -= fadingOut > index ? 1 : 0;
+    pending.removeAt (pending.find (source));
 }
 
 void PlugQorDSPInternal::prepareExtra (int32_t n, uint32_t time, int32_t)
@@ -80,8 +97,9 @@ void PlugQorDSPInternal::prepareExtra (int32_t n, uint32_t time, int32_t)
 void PlugQorDSPInternal::process (uint8_t* doneFlag, uint32_t time, int32_t)
 {
     const auto sourceCount = sources.size();
+    const bool wasFading = isFading();
 
-    // A fade that ends inside the loop shrinks the list to its newest source.
+    // A fade that ends inside the loop shrinks the list to the sources it keeps.
     for (int32_t s = 0; s < sourceCount && s < sources.size(); ++s)
     {
         if (s != current)
@@ -91,6 +109,13 @@ void PlugQorDSPInternal::process (uint8_t* doneFlag, uint32_t time, int32_t)
         else
             crossFade (doneFlag, time);
     }
+
+    // Those it kept unheard moved down the list, perhaps past the loop: they too run
+    // this block (a source pulled already only hands back its samples).
+    if (wasFading && ! isFading())
+        for (int32_t s = 0; s < sources.size(); ++s)
+            if (s != current)
+                sources[s].pull (doneFlag, time, -1);
 }
 
 void PlugQorDSPInternal::copyCurrent (uint8_t* flag, uint32_t time)

@@ -25,8 +25,12 @@ public:
 
     /** Adds a source that runs unheard, in step with the others, until setSource
         selects it; a new source can so build up its history before it is faded in.
-        A source already in the list is left as it is. */
+        The end of a running fade keeps it. A source already in the list is left as it is. */
     void addSource (const QorDSP& source);
+
+    /** Drops a source that runs unheard (one that addSource added and that is no
+        longer wanted). The source heard and the one fading out stay. */
+    void removeSource (const QorDSP& source) noexcept;
     void prepareExtra (int32_t n, uint32_t time, int32_t channel) override;
     void process (uint8_t* doneFlag, uint32_t time, int32_t channel) override;
 

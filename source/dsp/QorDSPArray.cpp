@@ -75,6 +75,19 @@ void QorDSPArray::clear() noexcept
     s.count = 0;
 }
 
+void QorDSPArray::removeAt (int32_t index) noexcept
+{
+    auto& s = *storage;
+
+    if (index < 0 || index >= s.count)
+        return;
+
+    for (int32_t i = index; i + 1 < s.count; ++i)
+        s.elements[i] = std::move (s.elements[i + 1]);
+
+    s.elements[--s.count].resize (0);
+}
+
 int32_t QorDSPArray::find (const QorDSP& handle) const noexcept
 {
     for (int32_t i = 0; i < storage->count; ++i)

@@ -45,6 +45,10 @@ public:
         frees no memory. */
     void clear() noexcept;
 
+    /** Releases one element and moves the later ones down; an index out of range
+        changes nothing. Frees no memory, as clear. */
+    void removeAt (int32_t index) noexcept;
+
     /** Index of the first element with the same channel count and the same node in
         every channel, or -1. */
     int32_t find (const QorDSP& handle) const noexcept;

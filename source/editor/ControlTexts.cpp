@@ -1,16 +1,15 @@
 #include "ControlTexts.h"
+#include "SavedState.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace quillon::texts
 {
 
 juce::String number (double x)
 {
-    char text[32];
-    std::snprintf (text, sizeof (text), "%.9g", x);
-    return text;
+    return savedState::formatNumber (x);
 }
 
 juce::String level (double gain)
@@ -20,10 +19,11 @@ juce::String level (double gain)
     if (db <= -100.0f)
         return "-INF dB";
 
-    // One decimal, halves rounded away from zero (std::round), not to even as printf would.
+    // One decimal, halves rounded away from zero (std::round), not to even as printf
+    // would; written with a point whatever the locale.
     char text[32];
-    std::snprintf (text, sizeof (text), "%s%.1f dB", db >= 0.0f ? "+" : "", std::round ((double) db * 10.0) / 10.0);
-    return text;
+    const auto end = std::to_chars (text, text + sizeof (text), std::round ((double) db * 10.0) / 10.0, std::chars_format::fixed, 1).ptr;
+    return (db >= 0.0f ? "+" : "") + juce::String (text, (size_t) (end - text)) + " dB";
 }
 
 juce::String knobTooltip (const char* label, Readout readout, double value)

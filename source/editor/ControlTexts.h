@@ -6,7 +6,7 @@
 namespace quillon::texts
 {
 
-/** A number with at most nine significant digits and no trailing zeros ("%.9g"). */
+/** A number with at most nine significant digits and no trailing zeros ("%.9g"), whatever the locale. */
 juce::String number (double x);
 
 /** A linear gain in decibels with one decimal: "+0.0 dB", "-6.0 dB", "-INF dB" at -100 dB and below. */

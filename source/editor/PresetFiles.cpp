@@ -1,4 +1,5 @@
 #include "PresetFiles.h"
+#include "RegularFileInputStream.h"
 
 namespace quillon::presets
 {
@@ -11,7 +12,7 @@ juce::File withPresetExtension (const juce::File& chosen)
 juce::Result write (StoredSettings settings, const juce::File& file)
 {
     for (auto& external : settings.externalFiles)
-        if (! external.existsAsFile())
+        if (! RegularFileInputStream::isRegularFile (external))
             external = juce::File();
 
     if (const auto created = file.create(); created.failed())
@@ -30,14 +31,29 @@ juce::Result write (StoredSettings settings, const juce::File& file)
     return out.getStatus();
 }
 
-std::unique_ptr<juce::XmlElement> read (const juce::File& file)
+Contents read (const juce::File& file)
 {
-    auto root = juce::XmlDocument::parse (file);
+    auto stream = RegularFileInputStream::open (file);
+    juce::MemoryBlock text;
 
-    if (root == nullptr || ! root->getTagName().equalsIgnoreCase (savedState::tag))
-        return nullptr;
+    if (stream == nullptr || stream->getTotalLength() > (juce::int64) maxFileBytes
+        || stream->readIntoMemoryBlock (text) != (size_t) stream->getTotalLength())
+        return { nullptr, true };
 
-    return root;
+    return parse (text);
+}
+
+Contents parse (const juce::MemoryBlock& text)
+{
+    auto root = savedState::parseDocument (static_cast<const char*> (text.getData()), text.getSize());
+
+    if (root == nullptr)
+        return { nullptr, true };
+
+    if (! root->getTagName().equalsIgnoreCase (savedState::tag))
+        return {};
+
+    return { std::move (root), false };
 }
 
 std::optional<Alert> missingFileAlert (const std::optional<juce::String>& missingPath1,
@@ -53,6 +69,11 @@ std::optional<Alert> missingFileAlert (const std::optional<juce::String>& missin
         return Alert { "Invalid IR Path", message1 + message2 };
 
     return std::nullopt;
+}
+
+Alert malformedAlert (const juce::File& file)
+{
+    return { "Preset Not Loaded", "The preset " + file.getFullPathName() + " is damaged or cannot be read; nothing was changed." };
 }
 
 Alert saveFailureAlert (const juce::File& file, const juce::String& reason)

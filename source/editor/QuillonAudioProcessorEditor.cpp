@@ -4,6 +4,7 @@
 #include "EditorFactory.h"
 #include "PresetFiles.h"
 #include "QuillonAudioProcessor.h"
+#include "RegularFileInputStream.h"
 #include "ResponseNames.h"
 
 using namespace quillon;
@@ -263,7 +264,7 @@ void QuillonAudioProcessorEditor::addBrowsers()
     {
         // A stored file that is gone (or was never chosen: then it is the home folder) opens the home folder.
         const auto stored = quillonProcessor.getExternalFile ((int) i + 1);
-        const bool found = stored.existsAsFile();
+        const bool found = RegularFileInputStream::isRegularFile (stored);
         const auto start = found ? stored : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 
         auto& browser = *(browsers[i] = std::make_unique<juce::FileBrowserComponent> (browserFlags, start, wavFilter.get(), nullptr));
@@ -585,7 +586,16 @@ namespace
 
 void QuillonAudioProcessorEditor::loadPreset (const juce::File& file)
 {
-    const auto preset = presets::read (file);
+    const auto contents = presets::read (file);
+
+    if (contents.malformed)
+    {
+        const auto alert = presets::malformedAlert (file);
+        effects->showAlert (alert.title, alert.message);
+        return;
+    }
+
+    const auto& preset = contents.settings;
 
     if (preset == nullptr)
         return;
@@ -674,7 +684,7 @@ bool QuillonAudioProcessorEditor::loadPresetExternalResponse (const juce::XmlEle
     const auto file = path != nullptr && juce::File::isAbsolutePath (*path) ? juce::File (*path) : juce::File();
     const bool wanted = quillonProcessor.isExternalLoaded (channel);
 
-    if (wanted && file.existsAsFile())
+    if (wanted && RegularFileInputStream::isRegularFile (file))
     {
         quillonProcessor.setExternalFile (channel, file);
         presentResponseSource (channel);
@@ -705,7 +715,7 @@ void QuillonAudioProcessorEditor::importOrUnload (int channel)
         setParameterNotifyingHost (channel == 1 ? parameter::c1extIRLoaded : parameter::c2extIRLoaded, 1.0f);
         presentResponseSource (channel);
 
-        if (quillonProcessor.getExternalFile (channel).existsAsFile())
+        if (RegularFileInputStream::isRegularFile (quillonProcessor.getExternalFile (channel)))
             showStoredFile (channel);
     }
     else
@@ -735,7 +745,7 @@ void QuillonAudioProcessorEditor::pickResponseFile (int channel)
     const auto picked = browsers[(size_t) channel - 1]->getHighlightedFile();
     quillonProcessor.setExternalFile (channel, picked);
 
-    if (picked.existsAsFile())
+    if (RegularFileInputStream::isRegularFile (picked))
         effects->loadExternalResponse (channel);
 }
 
@@ -746,8 +756,10 @@ void QuillonAudioProcessorEditor::selectionChanged()
 
 void QuillonAudioProcessorEditor::fileClicked (const juce::File&, const juce::MouseEvent& event)
 {
-    auto* frame = getParentComponent() != nullptr ? getParentComponent() : static_cast<juce::Component*> (this);
-    pickResponseFile (channelAt (event.getEventRelativeTo (frame).position.x));
+    // The browser the click came from, whatever transform a host puts on the window.
+    for (size_t i = 0; i < browsers.size(); ++i)
+        if (browsers[i]->isParentOf (event.eventComponent))
+            pickResponseFile ((int) i + 1);
 }
 
 void QuillonAudioProcessorEditor::fileDoubleClicked (const juce::File&) {}

@@ -49,9 +49,6 @@ public:
     void importOrUnload (int channel);
     void pickResponseFile (int channel);
 
-    /** The channel of a browser click at x in the host window's content, where the editor sits at the origin. */
-    static int channelAt (float x) noexcept { return x >= 411.0f ? 2 : 1; }
-
     const juce::String& getRememberedResponseName (int channel) const { return rememberedNames[(size_t) channel - 1]; }
     const juce::File& getPresetFolder() const noexcept { return presetFolder; }
     void setEffects (std::unique_ptr<quillon::EditorEffects> replacement) { effects = std::move (replacement); }

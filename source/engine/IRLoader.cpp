@@ -1,9 +1,11 @@
 #include "IRLoader.h"
+#include "RegularFileInputStream.h"
 
 #include "BandLimitedResampling.h"
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace quillon
 {
@@ -42,30 +44,47 @@ namespace
         return samples >= 1.0 && samples <= (double) IRLoader::maxResponseSamples;
     }
 
+    /** Where a data chunk whose size was never filled in (0) keeps its size field,
+        and the size it has: whatever follows it. */
+    struct UnsetDataSize
+    {
+        juce::int64 offset = -1;
+        juce::uint32 size = 0;
+    };
+
     /** Walks a WAV file's chunks and checks the counts the WAV reader trusts before
         it allocates: every chunk but the sample data must fit in the file (data may
         be cut short, which reads as what is there), and the cue-point and loop tables
-        must fit in their chunks. */
-    bool chunksAreConsistent (juce::InputStream& in)
+        must fit in their chunks. The RIFF size is not checked: writers that stream
+        leave it unset (0xFFFFFFFF), and the chunks show what the file holds. */
+    std::optional<UnsetDataSize> checkChunks (juce::InputStream& in)
     {
         const auto total = in.getTotalLength();
         char riff[4], wave[4];
 
-        if (in.read (riff, 4) != 4 || std::memcmp (riff, "RIFF", 4) != 0 || in.readInt() < 0
+        if (in.read (riff, 4) != 4 || std::memcmp (riff, "RIFF", 4) != 0 || ! in.setPosition (8)
             || in.read (wave, 4) != 4 || std::memcmp (wave, "WAVE", 4) != 0)
-            return false;
+            return std::nullopt;
+
+        UnsetDataSize unset;
 
         for (auto position = (juce::int64) 12; position + 8 <= total;)
         {
             char id[4];
             in.setPosition (position);
             in.read (id, 4);
-            const auto size = (juce::int64) (juce::uint32) in.readInt();
+            auto size = (juce::int64) (juce::uint32) in.readInt();
             const auto body = position + 8;
             const auto isData = std::memcmp (id, "data", 4) == 0;
 
+            if (isData && size == 0 && unset.offset < 0)
+            {
+                size = juce::jmin (total - body, (juce::int64) 0xfffffffe);
+                unset = { position + 4, (juce::uint32) size };
+            }
+
             if (! isData && body + size > total)
-                return false;
+                return std::nullopt;
 
             auto tableFits = [&] (juce::int64 countOffset, juce::int64 headerSize)
             {
@@ -74,16 +93,46 @@ namespace
             };
 
             if (std::memcmp (id, "cue ", 4) == 0 && ! tableFits (0, 4))
-                return false;
+                return std::nullopt;
 
             if (std::memcmp (id, "smpl", 4) == 0 && ! tableFits (28, 36))
-                return false;
+                return std::nullopt;
 
             position = body + size + (size & 1);
         }
 
-        return true;
+        return unset;
     }
+
+    /** Reads a WAV file as if its unset data size had been filled in, so the reader
+        takes the samples that follow instead of reading them as further chunks. */
+    class DataSizeFilledIn final : public juce::InputStream
+    {
+    public:
+        DataSizeFilledIn (std::unique_ptr<juce::InputStream> file, UnsetDataSize unsetSize)
+            : source (std::move (file)), unset (unsetSize) {}
+
+        juce::int64 getTotalLength() override    { return source->getTotalLength(); }
+        bool isExhausted() override              { return source->isExhausted(); }
+        juce::int64 getPosition() override       { return source->getPosition(); }
+        bool setPosition (juce::int64 p) override { return source->setPosition (p); }
+
+        int read (void* destination, int maxBytes) override
+        {
+            const auto start = source->getPosition();
+            const auto got = source->read (destination, maxBytes);
+
+            for (int i = 0; i < 4; ++i)
+                if (const auto at = unset.offset + i - start; at >= 0 && at < got)
+                    static_cast<char*> (destination)[at] = (char) (unset.size >> (8 * i));
+
+            return got;
+        }
+
+    private:
+        std::unique_ptr<juce::InputStream> source;
+        UnsetDataSize unset;
+    };
 }
 
 qordsp::Buffer IRLoader::loadFromMemory (const void* bytes, int size, double engineRate)
@@ -104,9 +153,6 @@ qordsp::Buffer IRLoader::loadFromMemory (const void* bytes, int size, double eng
 
 qordsp::Buffer IRLoader::loadFromFile (const juce::File& file, double engineRate)
 {
-    if (! file.existsAsFile())
-        return {};
-
     const auto reader = openAudioFile (file);
 
     // A rate of zero would divide by zero below. A file without samples or channels
@@ -142,14 +188,24 @@ namespace
 
 std::unique_ptr<juce::AudioFormatReader> openAudioFile (const juce::File& file)
 {
-    if (auto stream = file.createInputStream(); stream != nullptr && chunksAreConsistent (*stream) && stream->setPosition (0))
+    std::unique_ptr<juce::InputStream> stream = RegularFileInputStream::open (file);
+
+    if (stream == nullptr)
+        return nullptr;
+
+    if (const auto unsetDataSize = checkChunks (*stream); unsetDataSize && stream->setPosition (0))
+    {
+        if (unsetDataSize->offset >= 0)
+            stream = std::make_unique<DataSizeFilledIn> (std::move (stream), *unsetDataSize);
+
         return std::unique_ptr<juce::AudioFormatReader> (juce::WavAudioFormat().createReaderFor (stream.release(), true));
+    }
 
     juce::AiffAudioFormat aiff;
     juce::FlacAudioFormat flac;
 
     for (juce::AudioFormat* format : { (juce::AudioFormat*) &aiff, (juce::AudioFormat*) &flac })
-        if (auto stream = file.createInputStream())
+        if (auto stream = RegularFileInputStream::open (file))
             if (std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.release(), true)); reader != nullptr)
                 return hasReadableFrames (*reader) ? std::move (reader) : nullptr;
 

@@ -3,8 +3,10 @@
 #include "Convolution.h"
 #include "HostParameter.h"
 #include "EditorFactory.h"
+#include "RegularFileInputStream.h"
 #include "ResponseCatalogue.h"
 #include "SignalGuard.h"
+#include "Vst2ParameterWrite.h"
 
 using namespace quillon;
 
@@ -93,6 +95,16 @@ void QuillonAudioProcessor::setStoredValueNotifyingHost (int index, float value)
         hostParameter->setStoredValueNotifyingHost (value);
 }
 
+juce::pointer_sized_int QuillonAudioProcessor::handleVstManufacturerSpecific (juce::int32 index, juce::pointer_sized_int value,
+                                                                             void*, float opt)
+{
+    if (index != vst2::writeParameterCode)
+        return 0;
+
+    setParameterValue ((int) value, opt);
+    return 1;
+}
+
 void QuillonAudioProcessor::timerCallback (int)
 {
     refreshEngineValues();
@@ -150,7 +162,7 @@ void QuillonAudioProcessor::loadExternalResponse (int channel)
     const qordsp::SettingsScope scope (dspSettings);
     const auto& file = externalFiles[(size_t) channel - 1];
 
-    if (graph.isBuilt() && file.existsAsFile())
+    if (graph.isBuilt() && RegularFileInputStream::isRegularFile (file))
         switchResponse (channel, loader.loadFromFile (file, engineSampleRate.load()));
 }
 
@@ -177,7 +189,7 @@ void QuillonAudioProcessor::loadChannelResponse (int channel)
 
     if (readShared (parameters[(size_t) externalFlagIndex (channel)]) == 0.0f)
         switchResponse (channel, decodeBuiltIn (selections[(size_t) channel - 1].name));
-    else if (file.existsAsFile())
+    else if (RegularFileInputStream::isRegularFile (file))
         switchResponse (channel, loader.loadFromFile (file, engineSampleRate.load()));
 }
 

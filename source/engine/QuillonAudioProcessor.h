@@ -18,7 +18,8 @@
     channels' responses and the signal graph that renders the audio. */
 class QuillonAudioProcessor : public juce::AudioProcessor,
                               public juce::ChangeBroadcaster,
-                              public juce::MultiTimer
+                              public juce::MultiTimer,
+                              public juce::VSTCallbackHandler
 {
 public:
     static constexpr float responseFadeSeconds = 0.01f;
@@ -57,6 +58,10 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destination) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** Takes the parameter writes that our VST2 entry point hands past JUCE's wrapper. */
+    juce::pointer_sized_int handleVstManufacturerSpecific (juce::int32 index, juce::pointer_sized_int value,
+                                                           void* ptr, float opt) override;
 
     //==============================================================================
     /** A parameter as the host reads it: the stored value, unclamped; the engine rate

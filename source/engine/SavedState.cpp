@@ -1,4 +1,5 @@
 #include "SavedState.h"
+#include "WellFormedXml.h"
 
 #include <charconv>
 
@@ -123,10 +124,18 @@ std::unique_ptr<juce::XmlElement> readBlock (const void* data, int size)
 
     const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
 
-    if (length < 1)
+    if (length < 1 || length > size - 8)
         return {};
 
-    return juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (size - 8, length)));
+    return parseDocument (static_cast<const char*> (data) + 8, (size_t) length);
+}
+
+std::unique_ptr<juce::XmlElement> parseDocument (const char* text, size_t length)
+{
+    if (! isWellFormedXml (text, length))
+        return {};
+
+    return juce::parseXML (juce::String::fromUTF8 (text, (int) length));
 }
 
 } // namespace quillon::savedState

@@ -33,8 +33,13 @@ namespace savedState
     /** The host's state block: "VC2!", the text's length, the text, a zero. */
     void writeBlock (const juce::XmlElement& element, juce::MemoryBlock& destination);
 
-    /** The element of a state block, or nullptr for anything that is not one. */
+    /** The element of a state block, or nullptr for anything that is not one whole:
+        a length that runs past the data or a document that is not well formed gives
+        nothing, never part of a state. */
     std::unique_ptr<juce::XmlElement> readBlock (const void* data, int size);
+
+    /** The root element of a UTF-8 XML document, or nullptr unless it is well formed. */
+    std::unique_ptr<juce::XmlElement> parseDocument (const char* text, size_t length);
 
     /** The value of an attribute named without regard to letter case, or nullptr. */
     const juce::String* findAttribute (const juce::XmlElement& element, const char* name);

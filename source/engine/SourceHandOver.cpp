@@ -57,10 +57,12 @@ void SourceHandOver::takeNewRequest (qordsp::PlugQorDSPInternal& plug) noexcept
         return;
     }
 
-    // A source still warming up is overtaken; it stays in the Plug, unheard, until
-    // the next cross-fade ends and drops it.
+    // The latest request wins: a source still warming up is overtaken and stops running.
     if (warming != nullptr)
+    {
+        plug.removeSource (warming->source);
         warming->release();
+    }
 
     plug.addSource (request->source);
     warming = request;

@@ -16,8 +16,11 @@ namespace quillon
     then does the cross-fade begin, so switching between two identical responses is
     seamless.
 
-    Only the latest request counts; one that was never applied is dropped. Requests
-    are counted objects, so the audio thread's release goes to the deferring deleter. */
+    Only the latest request counts: one that was never applied, or that is still
+    warming up when a newer one arrives, is dropped. A request that arrives while a
+    cross-fade runs keeps running through the fade's end, so it too is heard only
+    after its full warm-up. Requests are counted objects, so the audio thread's
+    release goes to the deferring deleter. */
 class SourceHandOver
 {
 public:

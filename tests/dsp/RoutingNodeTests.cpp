@@ -242,3 +242,48 @@ TEST (Plug, AnAddedSourceRunsUnheardUntilSelected)
     EXPECT_EQ (plugNode->numSources(), 1);
     EXPECT_EQ (render (plug, 64, 64 * 12)[0], (float) (64 * 12));
 }
+
+TEST (Plug, ASourceAddedDuringAFadeOutlivesItsEnd)
+{
+    QorDSP a, b, added;
+    make<RampSource> (a);
+    make<RampSource> (b);
+    auto* addedNode = make<RampSource> (added);
+    auto plug = Plug (a);
+    auto* plugNode = static_cast<PlugQorDSPInternal*> (plug.node (0));
+
+    plug.setSource (b, 0.01f);
+    render (plug, 64, 0);
+    plugNode->addSource (added);
+
+    uint32_t t = 64;
+    for (; plugNode->isFading(); t += 64)
+        render (plug, 64, t);
+
+    // The fade's end drops a, but the added source keeps running: its history has no gap.
+    EXPECT_EQ (plugNode->numSources(), 2);
+    EXPECT_EQ (addedNode->processCount, (int) (t / 64) - 1);
+    render (plug, 64, t);
+    EXPECT_EQ (addedNode->processCount, (int) (t / 64));
+}
+
+TEST (Plug, RemovingASourceDropsOnlyUnheardOnes)
+{
+    auto a = Scalar (1.0f), b = Scalar (2.0f), unheard = Scalar (4.0f);
+    auto plug = Plug (a);
+    auto* plugNode = static_cast<PlugQorDSPInternal*> (plug.node (0));
+
+    plugNode->addSource (unheard);
+    plug.setSource (b, 0.01f);
+    ASSERT_EQ (plugNode->numSources(), 3);
+
+    plugNode->removeSource (a); // fading out: stays
+    plugNode->removeSource (b); // fading in: stays
+    plugNode->removeSource (unheard);
+    EXPECT_EQ (plugNode->numSources(), 2);
+
+    const auto out = render (plug, 500, 0);
+    EXPECT_EQ (out[0], 1.0f);
+    EXPECT_EQ (out[499], 2.0f);
+    EXPECT_EQ (plugNode->numSources(), 1);
+}

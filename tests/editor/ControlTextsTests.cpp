@@ -3,15 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <string>
 
 using namespace quillon::texts;
 
-TEST (ControlTexts, KnobTooltipsWriteTheirValues)
+namespace
 {
     struct Case { const char* label; Readout readout; double value; const char* expected; };
 
-    const Case cases[] {
+    const Case knobCases[] {
         { "High Pass Filter",   Readout::hertz,     20,     "High Pass Filter: 20 Hz" },
         { "Low Pass Filter",    Readout::hertz,     14000,  "Low Pass Filter: 14000 Hz" },
         { "High Mid Frequency", Readout::hertz,     4321,   "High Mid Frequency: 4321 Hz" },
@@ -30,8 +32,42 @@ TEST (ControlTexts, KnobTooltipsWriteTheirValues)
         { "Channel 1 Pan",      Readout::pan,       -1,     "Channel 1 Pan: Left 100 %" },
     };
 
-    for (const auto& c : cases)
+    /** The C library's numeric locale set to one that writes a decimal comma, for a scope.
+        ctest provides de_DE.UTF-8 through LOCPATH (see tests/CMakeLists.txt). */
+    class CommaDecimalLocale
+    {
+    public:
+        CommaDecimalLocale() : previous (std::setlocale (LC_NUMERIC, nullptr))
+        {
+            active = std::setlocale (LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+        }
+
+        ~CommaDecimalLocale() { std::setlocale (LC_NUMERIC, previous.c_str()); }
+
+        bool isActive() const { return active && *std::localeconv()->decimal_point == ','; }
+
+    private:
+        std::string previous;
+        bool active = false;
+    };
+}
+
+TEST (ControlTexts, KnobTooltipsWriteTheirValues)
+{
+    for (const auto& c : knobCases)
         EXPECT_EQ (knobTooltip (c.label, c.readout, c.value), c.expected) << c.label << " " << c.value;
+}
+
+TEST (ControlTexts, NumbersIgnoreTheHostsLocale)
+{
+    const CommaDecimalLocale locale;
+    ASSERT_TRUE (locale.isActive()) << "no comma-decimal locale: run through ctest, which makes one";
+
+    for (const auto& c : knobCases)
+        EXPECT_EQ (knobTooltip (c.label, c.readout, c.value), c.expected) << c.label << " " << c.value;
+
+    EXPECT_EQ (number (-3.5), "-3.5");
+    EXPECT_EQ (level (0.75), "-2.5 dB");
 }
 
 TEST (ControlTexts, NumbersHaveNineSignificantDigitsAndNoTrailingZeros)

@@ -4,6 +4,8 @@
 
 #include <random>
 
+#include <sys/stat.h>
+
 using namespace quillon;
 using namespace quillon::test;
 
@@ -134,7 +136,7 @@ TEST (PresetSave, FileThatCannotBeWrittenIsReported)
 }
 
 //==============================================================================
-TEST (PresetLoad, UnreadableOrForeignFilesChangeNothing)
+TEST (PresetLoad, ForeignDocumentsChangeNothingSilently)
 {
     Scratch scratch;
     BehaviourRig rig;
@@ -142,10 +144,8 @@ TEST (PresetLoad, UnreadableOrForeignFilesChangeNothing)
     rig.settle();
     const auto before = allParameters (rig.processor);
 
-    for (const auto& f : { scratch.write ("text.qlx", "not xml at all"),
-                           scratch.write ("other.qlx", "<?xml version=\"1.0\"?><OTHERSETTINGS c1HPF=\"1\" c1Cabinet=\"0.05\"/>"),
-                           scratch.write ("empty.qlx", ""),
-                           scratch.folder.getChildFile ("absent.qlx") })
+    for (const auto& f : { scratch.write ("other.qlx", "<?xml version=\"1.0\"?><OTHERSETTINGS c1HPF=\"1\" c1Cabinet=\"0.05\"/>"),
+                           scratch.write ("lower.qlx", "<?xml version=\"1.0\"?><other c1HPF=\"1\"/>") })
     {
         SCOPED_TRACE (f.getFileName());
         rig.editor->loadPreset (f);
@@ -359,11 +359,97 @@ TEST (ResponseImport, FolderClickStoresTheFolderAndLoadsNothing)
     EXPECT_TRUE (saved.loadFileAsString().contains ("c2extIR=\"\""));
 }
 
-TEST (ResponseImport, ClickPositionDecidesTheChannel)
+TEST (ResponseImport, TheClickedBrowserDecidesTheChannelAtEveryScale)
 {
-    struct Case { float x; int channel; };
-    for (const auto& c : { Case { 0.0f, 1 }, Case { 398.0f, 1 }, Case { 410.99f, 1 }, Case { 411.0f, 2 }, Case { 798.0f, 2 } })
-        EXPECT_EQ (QuillonAudioProcessorEditor::channelAt (c.x), c.channel) << c.x;
+    Scratch scratch;
+    const auto response = scratch.write ("cabinet.wav", "RIFF");
+
+    // Hosts that scale windows put a transform on the editor inside their own content component.
+    for (const float scale : { 1.0f, 1.5f, 2.0f })
+    {
+        BehaviourRig rig;
+        juce::Component window;
+        window.setSize ((int) (810 * scale), (int) (600 * scale));
+        window.addAndMakeVisible (*rig.editor);
+        rig.editor->setScaleFactor (scale);
+
+        for (const int channel : { 1, 2 })
+        {
+            rig.editor->importOrUnload (channel);
+            highlight (rig, channel, response);
+        }
+
+        for (const int channel : { 1, 2 })
+        {
+            auto& list = dynamic_cast<juce::Component&> (*browser (rig, channel).getDisplayComponent());
+
+            for (const float across : { 0.05f, 0.95f }) // near either edge of the browser
+            {
+                SCOPED_TRACE ("scale " + juce::String (scale) + ", channel " + juce::String (channel) + ", across " + juce::String (across));
+                rig.forget();
+                rig.processor.setExternalFile (1, {});
+                rig.processor.setExternalFile (2, {});
+
+                const juce::Point<float> at (across * (float) list.getWidth(), 10.0f);
+                const auto now = juce::Time::getCurrentTime();
+                rig.editor->fileClicked (response, juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 0.0f, 0.0f,
+                                                                     0.0f, 0.0f, 0.0f, &list, &list, now, at, now, 1, false));
+
+                EXPECT_EQ (rig.processor.getExternalFile (channel), response);
+                EXPECT_EQ (rig.processor.getExternalFile (3 - channel), juce::File());
+                ASSERT_EQ (rig.effects->loads.size(), 1u);
+                EXPECT_EQ (rig.effects->loads[0].channel, channel);
+            }
+        }
+    }
+}
+
+TEST (PresetLoad, MalformedFilesChangeNothingAndTellTheUser)
+{
+    Scratch scratch;
+    BehaviourRig rig;
+    rig.knob ("C1HPF").setValue (55.0, juce::sendNotificationSync);
+    rig.settle();
+    const auto before = allParameters (rig.processor);
+
+    // Each would set c1HPF or a cabinet if a lenient reader took what it could.
+    for (const auto& f : { scratch.write ("text.qlx", "not xml at all"),
+                           scratch.write ("empty.qlx", ""),
+                           scratch.write ("cut.qlx", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QUILLONSETTINGS c1HPF=\"1\" c1Cabinet=\"0.05\""),
+                           scratch.write ("open.qlx", presetText ("c1HPF=\"1\"").replace ("/>", ">")),
+                           scratch.write ("trailing.qlx", presetText ("c1HPF=\"1\"") + "<more"),
+                           scratch.write ("entity.qlx", presetText ("c1HPF=\"1\" c1extIR=\"&unknown;\"")),
+                           scratch.folder.getChildFile ("absent.qlx"),
+                           scratch.folder })
+    {
+        SCOPED_TRACE (f.getFileName());
+        rig.editor->loadPreset (f);
+        runMessageLoop (120);
+
+        EXPECT_EQ (allParameters (rig.processor), before);
+        EXPECT_TRUE (rig.effects->loads.empty());
+        EXPECT_TRUE (rig.host.changes.empty());
+        ASSERT_EQ (rig.effects->alerts.size(), 1u);
+        EXPECT_EQ (rig.effects->alerts[0].title, "Preset Not Loaded");
+        EXPECT_TRUE (rig.effects->alerts[0].message.contains (f.getFullPathName()));
+        rig.forget();
+    }
+}
+
+TEST (PresetLoad, AResponsePathNamingAPipeCountsAsMissing)
+{
+    Scratch scratch;
+    const auto pipe = scratch.folder.getChildFile ("cab.wav");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    BehaviourRig rig;
+
+    rig.editor->loadPreset (scratch.write ("pipe.qlx", presetText ("c1extIR=\"" + pipe.getFullPathName() + "\" c1extIRLoaded=\"1\" c2extIRLoaded=\"0\"")));
+
+    EXPECT_FALSE (rig.processor.isExternalLoaded (1));
+    ASSERT_EQ (rig.effects->alerts.size(), 1u);
+    EXPECT_EQ (rig.effects->alerts[0].message, "The file " + pipe.getFullPathName() + " cannot be found for Channel 1.\r\r");
+    for (const auto& load : rig.effects->loads)
+        EXPECT_TRUE (load.name.isNotEmpty()) << "nothing external is loaded";
 }
 
 //==============================================================================

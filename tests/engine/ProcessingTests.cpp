@@ -1,4 +1,5 @@
 #include "ProcessorRig.h"
+#include "ResponseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -217,6 +218,95 @@ TEST (Processing, ABuiltInSwitchCrossFadesToTheNewResponse)
     // 20 Hz high-pass has forgotten the old response, it plays like a processor that
     // had the new response all along.
     EXPECT_LT (maxDifference (switched[0], expected[0], 12000), roundingTolerance (expected[0]));
+}
+
+namespace
+{
+    /** Channel 1's cabinet k (0 to 19) with the default microphone and placement. */
+    juce::String cabinetResponse (int k)
+    {
+        return cabinetNames()[k] + " 121 On Axis Close";
+    }
+
+    /** The largest change from one output sample to the next. */
+    double largestStep (const std::vector<float>& y, size_t from = 1)
+    {
+        double step = 0;
+        for (size_t i = std::max<size_t> (from, 1); i < y.size(); ++i)
+            step = std::max (step, (double) std::abs (y[i] - y[i - 1]));
+        return step;
+    }
+
+    struct Stepping
+    {
+        int firstBlock = 0, lastBlock = 0; // steps happen from the first block until the last
+        std::vector<int> gaps;              // blocks between steps, in turn
+        int totalBlocks = 0;
+    };
+
+    /** Renders a steady low sine in blocks of 128 (one output) and steps channel 1's
+        cabinet to the next one as the stepping says, as stepper clicks do. The last
+        cabinet selected goes to lastCabinet. */
+    std::vector<float> stepCabinets (ProcessorRig& rig, const Stepping& stepping, int& lastCabinet)
+    {
+        constexpr int block = 128;
+        std::vector<float> out;
+        int cabinet = 0, nextStep = stepping.firstBlock;
+        rig.set (parameter::dynamics, 0.0f); // linear, so the steady output is a smooth sine
+
+        for (int b = 0, steps = 0; b < stepping.totalBlocks; ++b)
+        {
+            if (b == nextStep && b <= stepping.lastBlock)
+            {
+                cabinet = (cabinet + 1) % 20;
+                rig.processor.setParameterValue (parameter::c1Cabinet, (float) ((cabinet + 1) * 10) / 1000.0f);
+                rig.processor.loadBuiltInResponse (1, cabinetResponse (cabinet));
+                nextStep += stepping.gaps[(size_t) steps++ % stepping.gaps.size()];
+            }
+
+            std::vector<float> sine (block);
+            for (int i = 0; i < block; ++i)
+                sine[(size_t) i] = (float) (0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * 40.0 * (double) (b * block + i) / 44100.0));
+
+            const auto rendered = rig.render ({ sine }, block);
+            out.insert (out.end(), rendered[0].begin(), rendered[0].end());
+        }
+
+        lastCabinet = cabinet;
+        return out;
+    }
+}
+
+TEST (Processing, RapidResponseChangesEndOnTheLastWithoutSteps)
+{
+    constexpr int second = 44100 / 128; // blocks
+    constexpr int settle = second / 2;
+
+    // Clean switches through every cabinet, each finished long before the next.
+    ProcessorRig clean (1, 1, 44100.0, 128);
+    int cleanLast = 0;
+    const auto cleanOut = stepCabinets (clean, { settle, settle + 19 * 40, { 40 }, settle + 20 * 40 }, cleanLast);
+
+    // A step every 1 to 12 blocks (3 to 35 ms) for a second: requests land while others
+    // warm up, while cross-fades run and between them.
+    ProcessorRig rapid (1, 1, 44100.0, 128);
+    int rapidLast = 0;
+    const auto rapidOut = stepCabinets (rapid, { settle, settle + second, { 1, 2, 3, 9, 10, 9, 11, 5, 10, 9, 12, 4 }, 2 * settle + second + settle },
+                                        rapidLast);
+
+    // Superseded requests are skipped, so a fade may join cabinets further apart than the
+    // clean run's neighbours (13 % more step measured); a fade with a gap in its input
+    // history would click far above this.
+    EXPECT_LE (largestStep (rapidOut, settled), 1.25 * largestStep (cleanOut, settled));
+
+    // Afterwards the channel plays the last selection, as a processor that had it all along.
+    ProcessorRig reference (1, 1, 44100.0, 128);
+    reference.processor.loadBuiltInResponse (1, cabinetResponse (rapidLast));
+    int unused = 0;
+    const auto referenceOut = stepCabinets (reference, { -1, -1, { 1 }, 2 * settle + second + settle }, unused);
+    const auto tail = (long) (rapidOut.size() - (size_t) settle * 128 / 2);
+    const std::vector<float> referenceTail (referenceOut.begin() + tail, referenceOut.end());
+    EXPECT_LT (maxDifference ({ rapidOut.begin() + tail, rapidOut.end() }, referenceTail, 0), roundingTolerance (referenceTail));
 }
 
 TEST (Processing, HostBypassPassesTheInputLateByTheLatency)

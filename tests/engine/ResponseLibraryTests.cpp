@@ -286,3 +286,39 @@ TEST (IRLoader, UnreadableFilesLeaveTheCurrentResponseAlone)
     // Declared sizes beyond the file read as the data that is there.
     EXPECT_EQ (loader.loadFromFile (bytesFile ("huge.wav", hugeSize), 44100).numFrames(), 1024);
 }
+
+TEST (IRLoader, FilesWhoseSizesWereNeverFilledInAreRead)
+{
+    TempFolder temp;
+    IRLoader loader;
+    const auto good = loader.loadFromFile (writeWav (temp.folder.getChildFile ("good.wav"), 44100, 1, 1024), 44100);
+    juce::MemoryBlock original;
+    temp.folder.getChildFile ("good.wav").loadFileAsData (original);
+    const auto dataSizeAt = (size_t) (std::search (static_cast<const char*> (original.getData()),
+                                                   static_cast<const char*> (original.getData()) + original.getSize(), "data", "data" + 4)
+                                      - static_cast<const char*> (original.getData())) + 4;
+
+    // What recorders and streaming writers leave when they never go back to the header.
+    struct Case { const char* name; uint32_t riffSize; bool dataSizeZero; bool withSamples; int frames; };
+    for (const auto& c : { Case { "riff-unknown.wav", 0xffffffffu, false, true, 1024 },
+                           Case { "data-zero.wav", 0, true, true, 1024 },
+                           Case { "both.wav", 0xffffffffu, true, true, 1024 },
+                           Case { "no-samples.wav", 0xffffffffu, true, false, 0 } })
+    {
+        juce::MemoryBlock bytes (original.getData(), c.withSamples ? original.getSize() : dataSizeAt + 4);
+        auto* b = static_cast<char*> (bytes.getData());
+        if (c.riffSize != 0)
+            for (int i = 0; i < 4; ++i)
+                b[4 + i] = (char) (c.riffSize >> (8 * i));
+        if (c.dataSizeZero)
+            std::memset (b + dataSizeAt, 0, 4);
+
+        const auto file = temp.folder.getChildFile (c.name);
+        file.replaceWithData (bytes.getData(), bytes.getSize());
+        const auto response = loader.loadFromFile (file, 44100);
+
+        ASSERT_EQ (response.numFrames(), c.frames) << c.name;
+        for (int i = 0; i < c.frames; ++i)
+            ASSERT_EQ (response.channel (0)[i], good.channel (0)[i]) << c.name << " sample " << i;
+    }
+}

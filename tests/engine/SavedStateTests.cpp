@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace quillon;
 
 namespace
@@ -131,10 +136,47 @@ TEST (SavedState, InvalidBlocksAreIgnored)
         p.setStateInformation (block.getData(), (int) block.getSize());
         EXPECT_EQ (stateOf (p), before);
     }
+}
 
-    // A length beyond the data parses what is there.
-    restore (p, other, 100000);
-    EXPECT_EQ (p.getParameterValue (parameter::outputLevel), 0.25f);
+TEST (SavedState, ACutOrMalformedBlockChangesNothing)
+{
+    QuillonAudioProcessor p;
+    const auto before = stateOf (p);
+
+    // Each would set outputLevel if a lenient reader took what it could.
+    struct Case { std::string text; int declaredLength; };
+    for (const auto& c : { Case { R"(<QUILLONSETTINGS outputLevel="0.9")", -1 },
+                           Case { R"(<QUILLONSETTINGS outputLevel="0.9"/>)", 100000 },
+                           Case { R"(<QUILLONSETTINGS outputLevel="0.9"/>)", 20 },
+                           Case { R"(<QUILLONSETTINGS outputLevel="0.9">)", -1 },
+                           Case { R"(<QUILLONSETTINGS outputLevel="0.9"></OTHER>)", -1 },
+                           Case { R"(<QUILLONSETTINGS outputLevel="0.9)", -1 },
+                           Case { R"(<QUILLONSETTINGS outputLevel=0.9/>)", -1 },
+                           Case { R"(<QUILLONSETTINGS outputLevel="0.9" outputLevel="0.8"/>)", -1 },
+                           Case { R"(<QUILLONSETTINGS outputLevel="0.9" c1extIR="&nothing;"/>)", -1 },
+                           Case { R"(<QUILLONSETTINGS outputLevel="0.9" c1extIR="a < b"/>)", -1 },
+                           Case { R"(<QUILLONSETTINGS outputLevel="0.9"/><QUILLONSETTINGS/>)", -1 },
+                           Case { R"(<QUILLONSETTINGS outputLevel="0.9"/> trailing text)", -1 },
+                           Case { R"(<QUILLONSETTINGS outputLevel="0.9"/><!-- unterminated)", -1 },
+                           Case { std::string ("<QUILLONSETTINGS outputLevel=\"0.9\"/>\0<more/>", 38), -1 },
+                           Case { "<QUILLONSETTINGS outputLevel=\"0.9\" c1extIR=\"\xff\"/>", -1 } })
+    {
+        restore (p, c.text, c.declaredLength);
+        EXPECT_EQ (stateOf (p), before) << c.text << " declared " << c.declaredLength;
+    }
+}
+
+TEST (SavedState, EveryWellFormedSpellingIsRead)
+{
+    for (const std::string text : { R"(<?xml version="1.0" encoding="UTF-8"?>)" "\n" R"(<QUILLONSETTINGS outputLevel="0.25"/>)",
+                                    R"(<!-- saved --> <QUILLONSETTINGS outputLevel='0.25' c1extIR="&#47;a&#x2F;b &lt;&amp;&gt;&quot;&apos;"></QUILLONSETTINGS >)",
+                                    "\n<QUILLONSETTINGS\toutputLevel = \"0.25\"\r\n/>\n<?done?>\n",
+                                    "<QUILLONSETTINGS outputLevel=\"0.25\" c1extIR=\"/caf\xc3\xa9\"><child a=\"1\"/>text<![CDATA[<&>]]></QUILLONSETTINGS>" })
+    {
+        QuillonAudioProcessor p;
+        restore (p, text);
+        EXPECT_EQ (p.getParameterValue (parameter::outputLevel), 0.25f) << text;
+    }
 }
 
 TEST (SavedState, AMissingExternalFileKeepsItsPath)
@@ -160,4 +202,34 @@ TEST (SavedState, TextIsEscapedToPlainAscii)
     s.externalFiles[0] = juce::File (juce::String::fromUTF8 ("/tmp/caf\xc3\xa9 \"a\" <b> & ^`.wav"));
     const auto text = savedState::toXml (s, true)->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
     EXPECT_TRUE (text.contains ("c1extIR=\"/tmp/caf&#233; &quot;a&quot; &lt;b&gt; &amp; &#94;&#96;.wav\"")) << text.toStdString();
+}
+
+TEST (SavedState, AResponsePathNamingAPipeOrDeviceCountsAsMissing)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quillon-pipe", "");
+    folder.createDirectory();
+    const auto pipe = folder.getChildFile ("cab.wav");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+
+    for (const auto& path : { pipe, juce::File ("/dev/zero") })
+    {
+        test::ProcessorRig rig (1, 1);
+        const auto text = "<QUILLONSETTINGS c1extIR=\"" + path.getFullPathName().toStdString() + "\" c1extIRLoaded=\"1\"/>";
+        auto restoring = std::async (std::launch::async, [&] { restore (rig.processor, text); });
+
+        if (restoring.wait_for (std::chrono::seconds (5)) != std::future_status::ready)
+        {
+            ADD_FAILURE() << "restoring a state naming " << path.getFullPathName() << " hangs";
+            // A writer that comes and goes lets a blocked reader see the end of the pipe.
+            close (open (path.getFullPathName().toRawUTF8(), O_WRONLY));
+            restoring.wait();
+        }
+
+        // As for any missing file: the path and flag are kept, the channel plays what it played.
+        EXPECT_EQ (rig.processor.getExternalFile (1), path);
+        EXPECT_TRUE (rig.processor.isExternalLoaded (1));
+        EXPECT_TRUE (savedState::toXml (rig.processor.getStoredSettings(), true)->getStringAttribute ("c1extIR") == path.getFullPathName());
+    }
+
+    folder.deleteRecursively();
 }

@@ -118,7 +118,7 @@ class Renderers:
         wav = os.path.join(self.work, f"in-{rate}.wav")
         write_float_wav(wav, phrase, rate)
         out = os.path.join(self.work, f"render-{case.name}-{rate}.wav")
-        args = [self.quillon_render, wav, out, "--float", "--mono-to-stereo"]
+        args = [self.quillon_render, wav, out, "--float", "--mono-to-stereo", "--force", "--quiet"]
         for index, name, value in case.settings:
             args += ["--set", f"{name}={value}"]
         for channel, response in enumerate(case.responses, start=1):

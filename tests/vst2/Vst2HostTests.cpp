@@ -54,7 +54,8 @@ TEST (Vst2Host, CapabilitiesAnswerAsDocumented)
     for (auto c : { Case { "receiveVstEvents", -1 }, Case { "receiveVstMidiEvent", -1 }, Case { "receiveVstMidiEvents", -1 },
                     Case { "sendVstEvents", -1 }, Case { "sendVstMidiEvent", -1 }, Case { "sendVstMidiEvents", -1 },
                     Case { "receiveVstTimeInfo", 1 }, Case { "conformsToWindowRules", 1 }, Case { "bypass", 1 },
-                    Case { "openCloseAnyThread", -1 }, Case { "somethingElse", 0 } })
+                    Case { "openCloseAnyThread", -1 }, Case { "somethingElse", 0 }, Case { "supportsViewDpiScaling", 0 },
+                    Case { "hasCockosExtensions", 0 }, Case { "hasCockosViewAsConfig", 0 }, Case { "MPE", 0 }, Case { "Bypass", 0 } })
         EXPECT_EQ (plugin.canDo (c.capability), c.answer) << c.capability;
 }
 
@@ -86,6 +87,18 @@ TEST (Vst2Host, ParametersHaveNamesTextsAndUnclampedValues)
     plugin.setParameter (25, 48000.0f);
     EXPECT_EQ (plugin.getParameter (25), 44100.0f);
     EXPECT_EQ (plugin.getParameter (39), 0.0f);
+}
+
+TEST (Vst2Host, TheSampleRateReadsTheRateTheEngineRunsAtWhateverIsWritten)
+{
+    auto plugin = load();
+    plugin.setParameter (25, 48000.0f);
+    plugin.setParameter (25, plugin.getParameter (25)); // every write reaches the plug-in, equal or not
+    EXPECT_EQ (plugin.getParameter (25), 44100.0f);
+
+    plugin.start (32000.0, 256);
+    EXPECT_EQ (plugin.getParameter (25), 32000.0f);
+    plugin.stop();
 }
 
 TEST (Vst2Host, StateChunksRoundTrip)
