@@ -1,6 +1,7 @@
 #include "QuillonAudioProcessorEditor.h"
 
 #include "ControlTexts.h"
+#include "FactoryPresetFiles.h"
 #include "PresetFiles.h"
 #include "QuillonAudioProcessor.h"
 #include "ResponseNames.h"
@@ -76,6 +77,7 @@ QuillonAudioProcessorEditor::QuillonAudioProcessorEditor (QuillonAudioProcessor&
     presetFolder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile (presetFolderName);
     if (! presetFolder.exists())
         presetFolder.createDirectory();
+    presets::copyFactoryPresetsOnce (presetFolder);
 
     writeColourScheme();
 
