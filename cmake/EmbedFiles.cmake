@@ -78,4 +78,6 @@ const quillon::EmbeddedFileTable& @EMBED_FUNCTION@()
     target_sources(${target} PRIVATE "${source}")
     list(TRANSFORM files PREPEND "${EMBED_DIRECTORY}/")
     set_source_files_properties("${source}" PROPERTIES OBJECT_DEPENDS "${files}")
+    # The table records each file's size, so an edited file has to configure again.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${files}")
 endfunction()

@@ -6,14 +6,12 @@ cabinets did to them.
 """
 import sys
 
-import matplotlib
-matplotlib.use("Agg")
-import matplotlib.pyplot as plt
 import numpy as np
 
 
-def read_wav(path):
-    """Integer PCM or float WAV, every channel averaged to one."""
+def read_wav(path, mono=True):
+    """Integer PCM or float WAV, every channel averaged to one unless mono is false
+    (then frames by channels)."""
     data = open(path, "rb").read()
     pos, fmt, samples = 12, None, None
     while pos + 8 <= len(data):
@@ -37,7 +35,8 @@ def read_wav(path):
         x = ((b[:, 0] | b[:, 1] << 8 | b[:, 2] << 16) << 8 >> 8) / 8388608.0
     else:
         x = np.frombuffer(samples, dtype="<i2") / 32768.0
-    return x.reshape(-1, channels).mean(axis=1), rate
+    frames = x.reshape(-1, channels)
+    return (frames.mean(axis=1) if mono else frames), rate
 
 
 def long_term_spectrum(x, rate, size=8192):
@@ -52,6 +51,11 @@ def long_term_spectrum(x, rate, size=8192):
 
 
 def main():
+    # Here, so that other tools can read and analyse clips without matplotlib.
+    import matplotlib
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+
     out, paths = sys.argv[1], sys.argv[2:]
     plt.figure(figsize=(10, 5))
     for path in paths:

@@ -2,6 +2,7 @@
 
 #include "ControlTexts.h"
 #include "EditorFactory.h"
+#include "FactoryPresetFiles.h"
 #include "PresetFiles.h"
 #include "QuillonAudioProcessor.h"
 #include "RegularFileInputStream.h"
@@ -78,6 +79,7 @@ QuillonAudioProcessorEditor::QuillonAudioProcessorEditor (QuillonAudioProcessor&
     presetFolder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile (presetFolderName);
     if (! presetFolder.exists())
         presetFolder.createDirectory();
+    presets::copyFactoryPresetsOnce (presetFolder);
 
     writeColourScheme();
 

@@ -29,4 +29,7 @@ const EmbeddedFileTable& embeddedResponses();
 /** The editor's images, by path under the image folder without ".png" ("ui/background"). */
 const EmbeddedFileTable& embeddedImages();
 
+/** The factory preset bank, "factory-presets". */
+const EmbeddedFileTable& embeddedPresets();
+
 } // namespace quillon

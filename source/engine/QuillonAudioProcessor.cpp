@@ -1,6 +1,7 @@
 #include "QuillonAudioProcessor.h"
 
 #include "Convolution.h"
+#include "FactoryPresets.h"
 #include "HostParameter.h"
 #include "EditorFactory.h"
 #include "RegularFileInputStream.h"
@@ -301,10 +302,15 @@ void QuillonAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
 
 void QuillonAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto element = savedState::readBlock (data, sizeInBytes);
+    if (const auto element = savedState::readBlock (data, sizeInBytes))
+        restore (*element);
+}
+
+void QuillonAudioProcessor::restore (const juce::XmlElement& element)
+{
     auto restored = getStoredSettings();
 
-    if (element == nullptr || ! savedState::fromXml (*element, restored))
+    if (! savedState::fromXml (element, restored))
         return;
 
     for (int i = 0; i < parameter::count; ++i)
@@ -331,6 +337,33 @@ void QuillonAudioProcessor::setStateInformation (const void* data, int sizeInByt
         if (graph.isBuilt())
             loadChannelResponse (channel);
     }
+}
+
+//==============================================================================
+int QuillonAudioProcessor::getNumPrograms()
+{
+    // The VST2 plug-in has always reported no programs; hosts keep its projects that way.
+    if (wrapperType == wrapperType_VST || wrapperType == wrapperType_Undefined)
+        return 0;
+
+    return (int) factoryPresets().size();
+}
+
+void QuillonAudioProcessor::setCurrentProgram (int index)
+{
+    if (index < 0 || index >= getNumPrograms())
+        return;
+
+    currentProgram = index;
+    restore (*savedState::toXml (factoryPresets()[(size_t) index].settings, false));
+}
+
+const juce::String QuillonAudioProcessor::getProgramName (int index)
+{
+    if (index < 0 || index >= getNumPrograms())
+        return {};
+
+    return factoryPresets()[(size_t) index].name;
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -50,10 +50,13 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
 
-    int getNumPrograms() override { return 0; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    /** The factory presets, except for the VST2 (and the processor used on its own),
+        which reports no programs. */
+    int getNumPrograms() override;
+    int getCurrentProgram() override { return currentProgram; }
+    /** Applies a factory preset as a state restore of its element would. */
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
 
     void getStateInformation (juce::MemoryBlock& destination) override;
@@ -105,6 +108,7 @@ public:
 private:
     void timerCallback (int timerID) override;
     void refreshEngineValues();
+    void restore (const juce::XmlElement& element);
     void composeResponseName (int channel);
     void loadChannelResponse (int channel);
     qordsp::Buffer decodeBuiltIn (const juce::String& name);
@@ -134,6 +138,7 @@ private:
     qordsp::Buffer inputCopies;
     int preparedBlockSize = 0;
     uint32_t frameCounter = 0;
+    int currentProgram = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillonAudioProcessor)
 };

@@ -3,6 +3,7 @@
 #include "EditorRig.h"
 
 #include "ArtworkCatalogue.h"
+#include "PresetFiles.h"
 
 using namespace quillon;
 using namespace quillon::test;
@@ -443,4 +444,29 @@ TEST (EditorPresetFolder, IsCreatedInTheApplicationDataFolder)
     rig.close();
     rig.open();
     EXPECT_TRUE (kept.existsAsFile());
+}
+
+TEST (EditorPresetFolder, TheFirstEditorCopiesTheFactoryPresetsBesideTheUsersOwn)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Quillon3Presets");
+    folder.deleteRecursively();
+    ASSERT_TRUE (folder.createDirectory());
+    const auto users = folder.getChildFile ("Tweed Clean.qlx");
+    const juce::String usersText = "<QUILLONSETTINGS c1Cabinet=\"0.02\"/>";
+    ASSERT_TRUE (users.replaceWithText (usersText));
+
+    EditorRig rig;
+    rig.open();
+    EXPECT_EQ (users.loadFileAsString(), usersText) << "a user's file is never replaced";
+
+    const auto copied = folder.getChildFile ("1960 Crunch.qlx");
+    const auto contents = presets::read (copied);
+    ASSERT_NE (contents.settings, nullptr);
+    EXPECT_EQ (contents.settings->getStringAttribute ("c1Cabinet"), "0.00999999978");
+
+    // Once copied, a preset the user deletes stays deleted.
+    ASSERT_TRUE (copied.deleteFile());
+    rig.close();
+    rig.open();
+    EXPECT_FALSE (copied.exists());
 }

@@ -59,6 +59,10 @@ save() { click 438 19; dialog "Save preset to the desired location" "$1"; [ -f "
 attribute() { grep -o "$2=\"[^\"]*\"" "$presets/$1" | head -n 1; }
 expect() { [ "$(attribute "$1" "$2")" = "$2=\"$3\"" ] || fail "$1: $(attribute "$1" "$2"), not $2=\"$3\""; }
 
+# A new user finds the factory presets in the preset folder.
+[ -f "$presets/Tweed Clean.qlx" ] || fail "the factory presets were not copied"
+expect "1960 Crunch.qlx" c1Microphone 0.0500000007
+
 click 193 365                                  # C1CabinetIncDec: +
 save stepped.txt stepped.qlx                   # .txt becomes .qlx
 expect stepped.qlx c1Cabinet 0.0199999996

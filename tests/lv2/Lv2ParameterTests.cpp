@@ -1,6 +1,6 @@
 // The parameters an LV2 host reads from the built bundle, through lilv as hosts do:
 // one distinct URI per parameter, each with its readable name, and the selections with
-// their items as scale points.
+// their items as scale points; and the factory presets as presets of the plug-in.
 //
 //   lv2_parameter_tests LV2_DIR PLUGIN_URI
 
@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -70,6 +72,48 @@ namespace
         lilv_world_free (world);
         return parameters;
     }
+
+    struct Preset
+    {
+        std::string uri, label;
+    };
+
+    /** The presets that apply to the plug-in, found as a host's preset menu finds them. */
+    std::vector<Preset> declaredPresets()
+    {
+        setenv ("LV2_PATH", bundleDir, 1);
+        LilvWorld* world = lilv_world_new();
+        lilv_world_load_all (world);
+
+        LilvNode* uri = lilv_new_uri (world, pluginUri);
+        LilvNode* presetClass = lilv_new_uri (world, "http://lv2plug.in/ns/ext/presets#Preset");
+        LilvNode* label = lilv_new_uri (world, "http://www.w3.org/2000/01/rdf-schema#label");
+        const LilvPlugin* plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri);
+        std::vector<Preset> presets;
+
+        if (plugin != nullptr)
+        {
+            LilvNodes* related = lilv_plugin_get_related (plugin, presetClass);
+            LILV_FOREACH (nodes, i, related)
+            {
+                const LilvNode* preset = lilv_nodes_get (related, i);
+                lilv_world_load_resource (world, preset);
+                auto& p = presets.emplace_back (Preset { lilv_node_as_uri (preset), {} });
+
+                if (LilvNode* name = lilv_world_get (world, preset, label, nullptr))
+                {
+                    p.label = lilv_node_as_string (name);
+                    lilv_node_free (name);
+                }
+            }
+            lilv_nodes_free (related);
+        }
+
+        for (auto* node : { uri, presetClass, label })
+            lilv_node_free (node);
+        lilv_world_free (world);
+        return presets;
+    }
 }
 
 TEST (Lv2Bundle, DeclaresEveryParameterUnderItsOwnUriWithItsName)
@@ -96,6 +140,30 @@ TEST (Lv2Bundle, DeclaresEveryParameterUnderItsOwnUriWithItsName)
         ASSERT_EQ (points.size(), s.items) << s.id;
         EXPECT_NE (std::find (points.begin(), points.end(), s.first), points.end()) << s.id;
     }
+}
+
+TEST (Lv2Bundle, OffersTheFactoryPresetsAsPresetsOfThePlugin)
+{
+    const auto presets = declaredPresets();
+    ASSERT_GE (presets.size(), 24u);
+
+    std::set<std::string> labels;
+    for (const auto& p : presets)
+        labels.insert (p.label);
+    EXPECT_EQ (labels.size(), presets.size()) << "distinct names";
+
+    // JUCE numbers them after the programs, from 1.
+    const std::string prefix = std::string (pluginUri) + ":preset";
+    struct Case { const char* uri; const char* label; };
+    for (auto c : { Case { "1", "Default" }, Case { "2", "Tweed Clean" }, Case { "8", "1960 Crunch" } })
+    {
+        const auto found = std::find_if (presets.begin(), presets.end(), [&] (const Preset& p) { return p.uri == prefix + c.uri; });
+        ASSERT_NE (found, presets.end()) << c.uri;
+        EXPECT_EQ (found->label, c.label);
+    }
+
+    for (auto* label : { "Oversize Chug", "Motown Vintage Bass", "Stack and Combo" })
+        EXPECT_EQ (labels.count (label), 1u) << label;
 }
 
 int main (int argc, char** argv)

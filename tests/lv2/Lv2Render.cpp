@@ -1,8 +1,9 @@
 // lv2-render: a minimal LV2 host on lilv, the reference LV2 host library. It runs a
 // plug-in over raw interleaved float samples, connecting every port a plug-in may
-// declare: audio, control (inputs at their defaults) and atom sequences.
+// declare: audio, control (inputs at their defaults) and atom sequences. Given a
+// preset's URI, it applies the preset first, as a host's preset menu does.
 //
-//   lv2-render LV2_DIR URI SAMPLE_RATE CHANNELS BLOCK IN.f32 OUT.f32
+//   lv2-render LV2_DIR URI SAMPLE_RATE CHANNELS BLOCK IN.f32 OUT.f32 [PRESET_URI]
 
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
@@ -57,8 +58,8 @@ namespace
 
 int main (int argc, char** argv)
 {
-    if (argc != 8)
-        return fail ("usage: lv2-render LV2_DIR URI SAMPLE_RATE CHANNELS BLOCK IN.f32 OUT.f32");
+    if (argc != 8 && argc != 9)
+        return fail ("usage: lv2-render LV2_DIR URI SAMPLE_RATE CHANNELS BLOCK IN.f32 OUT.f32 [PRESET_URI]");
 
     const double rate = std::atof (argv[3]);
     const auto channels = (size_t) std::atoi (argv[4]);
@@ -91,6 +92,20 @@ int main (int argc, char** argv)
     LilvInstance* instance = lilv_plugin_instantiate (plugin, rate, features);
     if (instance == nullptr)
         return fail ("the plug-in could not be instantiated");
+
+    if (argc == 9)
+    {
+        LilvNode* presetUri = lilv_new_uri (world, argv[8]);
+        lilv_world_load_resource (world, presetUri);
+        LilvState* preset = lilv_state_new_from_world (world, &map, presetUri);
+        lilv_node_free (presetUri);
+
+        if (preset == nullptr)
+            return fail (std::string ("no preset ") + argv[8]);
+
+        lilv_state_restore (preset, instance, nullptr, nullptr, 0, features);
+        lilv_state_free (preset);
+    }
 
     LilvNode* audioClass = lilv_new_uri (world, LV2_CORE__AudioPort);
     LilvNode* controlClass = lilv_new_uri (world, LV2_CORE__ControlPort);

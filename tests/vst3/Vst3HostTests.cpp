@@ -39,10 +39,10 @@ TEST (Vst3Host, TheFactoryIdentifiesThePlugin)
     }
 }
 
-TEST (Vst3Host, ParametersAreOursPlusTheWrappersBypass)
+TEST (Vst3Host, ParametersAreOursPlusTheWrappersBypassAndProgram)
 {
     auto plugin = load();
-    ASSERT_EQ (plugin.parameterCount(), 40);
+    ASSERT_EQ (plugin.parameterCount(), 41);
 
     // Ids are JUCE's hashes of our parameters' names: stable, and what hosts store automation under.
     const auto hashOf = [] (const std::string& name)
@@ -81,6 +81,42 @@ TEST (Vst3Host, ParametersAreOursPlusTheWrappersBypass)
     EXPECT_EQ (bypass.id, 0x62797073u) << "'byps'";
     EXPECT_TRUE (bypass.isBypass);
     EXPECT_TRUE (bypass.canAutomate);
+
+    // With programs to offer, the wrapper adds the parameter that hosts change programs with.
+    const auto program = plugin.parameter (40);
+    EXPECT_EQ (program.title, "Program");
+    EXPECT_EQ (program.id, 0x70727374u) << "'prst'";
+    EXPECT_TRUE (program.isProgramChange);
+    EXPECT_EQ (program.stepCount + 1, (int) plugin.programNames().size());
+}
+
+TEST (Vst3Host, ProgramsAreTheFactoryPresetsAndSelectingOneRestoresIt)
+{
+    auto plugin = load();
+    const auto names = plugin.programNames();
+    ASSERT_GE (names.size(), 24u);
+    EXPECT_EQ (std::set<std::string> (names.begin(), names.end()).size(), names.size()) << "distinct names";
+
+    const auto textOf = [] (const std::vector<char>& state) { return std::string (state.data() + 8); };
+    const auto fresh = plugin.getState();
+
+    // Each program's element, as the state spells it; attributes it leaves alone keep their defaults.
+    struct Case { const char* program; std::vector<const char*> attributes; };
+    for (const auto& c : { Case { "Tweed Clean", { "c1Cabinet=\"0.170000002\"", "c1Microphone=\"0.0500000007\"", "c2Mute=\"1\"", "c2Cabinet=\"0.00999999978\"" } },
+                           Case { "1960 Crunch", { "c1Cabinet=\"0.00999999978\"", "dynamics=\"0.600000024\"", "c1Level=\"1\"", "c2Level=\"0.5\"" } },
+                           Case { "Eagle Wall", { "c1Pan=\"0\"", "c2Pan=\"1\"", "c2Microphone=\"0.0199999996\"", "c2Mute=\"0\"" } },
+                           Case { "Bass Blend", { "c1Cabinet=\"0.189999998\"", "c2Cabinet=\"0.200000003\"", "c2MicDistance=\"0.0299999993\"" } } })
+    {
+        const auto found = std::find (names.begin(), names.end(), c.program);
+        ASSERT_NE (found, names.end()) << c.program;
+        ASSERT_TRUE (plugin.selectProgram ((int) (found - names.begin()))) << c.program;
+
+        const auto state = plugin.getState();
+        EXPECT_EQ (std::string (state.data(), 4), "VC2!");
+        EXPECT_EQ (state.size(), fresh.size() - textOf (fresh).size() + textOf (state).size()) << "the same document, other values";
+        for (auto* attribute : c.attributes)
+            EXPECT_NE (textOf (state).find (std::string (" ") + attribute + " "), std::string::npos) << c.program << ": " << attribute;
+    }
 }
 
 TEST (Vst3Host, OnlyMonoAndStereoArrangementsAreAccepted)
@@ -186,7 +222,7 @@ TEST (Vst3Host, HostBypassPassesTheInputLateByTheLatency)
     ASSERT_TRUE (plugin.setArrangement (2, 2));
     plugin.start (48000.0, 256);
 
-    const auto bypass = plugin.parameter (plugin.parameterCount() - 1);
+    const auto bypass = plugin.parameter (39);
     ASSERT_TRUE (bypass.isBypass);
     plugin.setParameter (bypass.id, 1.0);
 

@@ -8,6 +8,7 @@
 #include <pluginterfaces/vst/ivsthostapplication.h>
 #include <pluginterfaces/vst/ivstmessage.h>
 #include <pluginterfaces/vst/ivstparameterchanges.h>
+#include <pluginterfaces/vst/ivstunits.h>
 #include <pluginterfaces/vst/vstspeaker.h>
 
 #include <algorithm>
@@ -445,6 +446,7 @@ ParameterInfo Plugin::parameter (int index) const
     p.title = utf8 (info.title, sizeof (info.title) / sizeof (info.title[0]));
     p.canAutomate = (info.flags & Vst::ParameterInfo::kCanAutomate) != 0;
     p.isBypass = (info.flags & Vst::ParameterInfo::kIsBypass) != 0;
+    p.isProgramChange = (info.flags & Vst::ParameterInfo::kIsProgramChange) != 0;
     p.stepCount = info.stepCount;
     return p;
 }
@@ -469,6 +471,42 @@ double Plugin::parameterValueForText (std::uint32_t id, const std::string& text)
 void Plugin::setParameter (std::uint32_t id, double normalisedValue)
 {
     pendingChanges.emplace_back (id, normalisedValue);
+}
+
+std::vector<std::string> Plugin::programNames() const
+{
+    std::vector<std::string> names;
+    auto* units = query<Vst::IUnitInfo> (controller);
+
+    if (units == nullptr)
+        return names;
+
+    Vst::ProgramListInfo list {};
+    if (units->getProgramListCount() > 0 && units->getProgramListInfo (0, list) == kResultOk)
+    {
+        for (Steinberg::int32 i = 0; i < list.programCount; ++i)
+        {
+            Vst::String128 name {};
+            units->getProgramName (list.id, i, name);
+            names.push_back (utf8 (name, sizeof (name) / sizeof (name[0])));
+        }
+    }
+
+    units->release();
+    return names;
+}
+
+bool Plugin::selectProgram (int index)
+{
+    for (int i = 0; i < parameterCount(); ++i)
+    {
+        const auto p = parameter (i);
+
+        if (p.isProgramChange)
+            return controller->setParamNormalized (p.id, p.stepCount > 0 ? (double) index / p.stepCount : 0.0) == kResultOk;
+    }
+
+    return false;
 }
 
 int Plugin::latencySamples() const

@@ -36,7 +36,7 @@ struct ParameterInfo
     std::uint32_t id = 0;
     std::string title;
     int stepCount = 0;
-    bool canAutomate = false, isBypass = false;
+    bool canAutomate = false, isBypass = false, isProgramChange = false;
 };
 
 /** A VST3 plug-in loaded from its bundle and driven as a host drives it. */
@@ -65,6 +65,13 @@ public:
 
     /** A change the host sends with the next processed block. */
     void setParameter (std::uint32_t id, double normalisedValue);
+
+    /** The names in the controller's program list (IUnitInfo); none without one. */
+    std::vector<std::string> programNames() const;
+
+    /** Selects a program as a host's preset menu does: through the program-change
+        parameter of the controller. False when there is none. */
+    bool selectProgram (int index);
 
     int latencySamples() const;
 
