@@ -3,6 +3,7 @@
 
 #include "BandLimitedResampling.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -37,6 +38,15 @@ namespace
         juce::AudioBuffer<float> samples (1, n);
         reader.read (&samples, 0, n, 0, true, false);
         return qordsp::Buffer (n, samples.getReadPointer (0));
+    }
+
+    /** Silence, or a sample that is no finite number, would mute the channel or the
+        whole mix: such a file is damaged or no response at all. */
+    bool holdsSound (const qordsp::Buffer& response) noexcept
+    {
+        const auto* x = response.channel (0);
+        const auto finite = std::all_of (x, x + response.numFrames(), [] (float v) { return std::isfinite (v); });
+        return finite && std::any_of (x, x + response.numFrames(), [] (float v) { return v != 0.0f; });
     }
 
     bool fitsAsResponse (double samples) noexcept
@@ -170,7 +180,12 @@ qordsp::Buffer IRLoader::loadFromFile (const juce::File& file, double engineRate
     // JUCE's FLAC reader takes a new rate from any stream header it meets while
     // reading; the rate checked above is the one the samples are resampled from.
     const auto fileRate = reader->sampleRate;
-    current = atEngineRate (readFirstChannel (*reader, (int) n), fileRate, engineRate);
+    const auto response = readFirstChannel (*reader, (int) n);
+
+    if (! holdsSound (response))
+        return {};
+
+    current = atEngineRate (response, fileRate, engineRate);
     return current;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <complex>
+#include <limits>
 
 using namespace quillon;
 
@@ -268,7 +269,28 @@ TEST (IRLoader, UnreadableFilesLeaveTheCurrentResponseAlone)
     std::memset (chunk (hugeFrames, "COMM") + 9, 6, 1);     // 6 channels
     std::memset (chunk (hugeFrames, "COMM") + 14, 0x40, 1); // of 16408 bits
 
+    // Files that hold no sound: only a header (its data promised but cut off), silence,
+    // or a sample that is no number, which would mute the whole mix.
+    const juce::MemoryBlock headerOnly (hugeSize.getData(), (size_t) (chunk (hugeSize, "data") + 8 - static_cast<char*> (hugeSize.getData())));
+    const auto silent = writeWav (temp.folder.getChildFile ("silent.wav"), 44100, 1, 1024, 0.0f);
+    juce::MemoryBlock withNaN;
+    {
+        auto floats = temp.folder.getChildFile ("float.wav");
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (floats.createOutputStream().release(), 44100, 1, 32, {}, 0));
+        juce::AudioBuffer<float> data (1, 1024);
+        data.clear();
+        data.setSample (0, 3, 0.5f);
+        data.setSample (0, 10, std::numeric_limits<float>::quiet_NaN());
+        writer->writeFromAudioSampleBuffer (data, 0, 1024);
+        writer.reset();
+        floats.loadFileAsData (withNaN);
+    }
+
     for (const auto& file : { bytesFile ("text.wav", juce::MemoryBlock ("not a wav file", 14)),
+                              bytesFile ("header-only.wav", headerOnly),
+                              silent,
+                              bytesFile ("nan.wav", withNaN),
                               bytesFile ("no-bits.aiff", noBits),
                               bytesFile ("huge-frames.aiff", hugeFrames),
                               bytesFile ("empty.wav", {}),
