@@ -3,6 +3,7 @@
 #include "AudioInput.h"
 #include "IRLoader.h"
 #include "QuillonAudioProcessor.h"
+#include "RegularFileInputStream.h"
 #include "SelectionItems.h"
 
 namespace quillon
@@ -31,10 +32,14 @@ namespace
         if (! preset.existsAsFile())
             return Failure { "preset file not found: " + preset.getFullPathName() };
 
-        const auto element = juce::XmlDocument::parse (preset);
+        // All or nothing, as in the plug-in: a preset cut short or broken is refused whole.
+        juce::MemoryBlock text;
+        const auto stream = RegularFileInputStream::open (preset);
+        const auto read = stream != nullptr && stream->readIntoMemoryBlock (text) == (size_t) stream->getTotalLength();
+        const auto element = read ? savedState::parseDocument (static_cast<const char*> (text.getData()), text.getSize()) : nullptr;
 
         if (element == nullptr || ! savedState::fromXml (*element, settings))
-            return Failure { "not a Quillon preset: " + preset.getFullPathName() };
+            return Failure { "not a Quillon preset (not a well-formed QUILLONSETTINGS document): " + preset.getFullPathName() };
 
         if (auto failure = checkSelections (*element, preset))
             return failure;

@@ -120,6 +120,7 @@ TEST (RenderCommand, BadInputGetsOneLineAndAFailingStatus)
     Workspace w;
     w.folder.getChildFile ("notes.wav").replaceWithText ("not audio");
     w.folder.getChildFile ("broken.qlx").replaceWithText ("<NOTQUILLON/>");
+    w.folder.getChildFile ("cut.qlx").replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QUILLONSETTINGS outputLevel=\"0.9\"");
     w.folder.getChildFile ("seven.qlx").replaceWithText ("<QUILLONSETTINGS c1Cabinet=\"7\"/>");
     w.folder.getChildFile ("lost-ir.qlx").replaceWithText ("<QUILLONSETTINGS c2extIR=\"/nowhere/cab.wav\" c2extIRLoaded=\"1\"/>");
     w.folder.getChildFile ("2GHz.wav").replaceWithData (wavWithHeader (2000000000, 1, 16, 2000, 2000).getData(), 2000 + 44);
@@ -143,6 +144,7 @@ TEST (RenderCommand, BadInputGetsOneLineAndAFailingStatus)
         { { in, in }, 1, "refusing to overwrite the input file" },
         { { in, out, "--preset", w.path ("missing.qlx") }, 1, "preset file not found" },
         { { in, out, "--preset", w.path ("broken.qlx") }, 1, "not a Quillon preset" },
+        { { in, out, "--preset", w.path ("cut.qlx") }, 1, "not a Quillon preset" },
         { { in, out, "--ir1", w.path ("missing-ir.wav") }, 1, "response file not found" },
         { { in, out, "--ir2", w.path ("notes.wav") }, 1, "cannot read the response file" },
         { { in, out, "--block", "0" }, 1, "block size must be" },
