@@ -1,4 +1,5 @@
 #include "AudioOutput.h"
+#include "InterruptCleanup.h"
 
 #include <cerrno>
 #include <cstring>
@@ -107,6 +108,12 @@ juce::String AudioOutput::formatProblem (const juce::File& target, bool floatSam
 AudioOutput::AudioOutput (const juce::File& t)
     : target (t), temporary (t, juce::TemporaryFile::useHiddenFile)
 {
+    interruptCleanup::watch (temporary.getFile());
+}
+
+AudioOutput::~AudioOutput()
+{
+    interruptCleanup::forget();
 }
 
 std::variant<std::unique_ptr<AudioOutput>, Failure> AudioOutput::create (const juce::File& target, double rate, int channels, bool floatSamples)
@@ -138,6 +145,7 @@ bool AudioOutput::write (const juce::AudioBuffer<float>& buffer, int start, int 
 std::optional<Failure> AudioOutput::close()
 {
     writer.reset(); // writes the header, syncs and closes the file
+    interruptCleanup::forget(); // the temporary file's own cleanup takes over
 
     if (streamStatus.failed())
         return Failure { "cannot write " + target.getFullPathName() + ": " + streamStatus.getErrorMessage() + "; nothing was written" };

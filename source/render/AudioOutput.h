@@ -29,6 +29,8 @@ public:
         otherwise the temporary file is removed and the failure says why. */
     std::optional<Failure> close();
 
+    ~AudioOutput();
+
 private:
     explicit AudioOutput (const juce::File& target);
 

@@ -1,6 +1,7 @@
 // quillon-render: runs the plug-in's processor over an audio file.
 
 #include "EditorFactory.h"
+#include "InterruptCleanup.h"
 #include "RenderCommand.h"
 
 #include <juce_events/juce_events.h>
@@ -17,6 +18,7 @@ juce::AudioProcessorEditor* createQuillonEditor (QuillonAudioProcessor&)
 int main (int argc, char* argv[])
 {
     const juce::ScopedJuceInitialiser_GUI juce;
+    quillon::interruptCleanup::install();
     juce::StringArray arguments;
 
     for (int i = 1; i < argc; ++i)

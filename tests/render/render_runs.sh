@@ -89,6 +89,22 @@ expect '[[ $status == 1 && "$message" == *"cannot write $work/out/full.wav: File
 expect '[[ -z "$(ls -A out | grep full)" ]]' "a failed write leaves no file, temporary or partial"
 check 0 "out/full.wav" in/in.wav out/full.wav
 
+# A run interrupted part way (Ctrl-C, a kill, a closed terminal, a file-size limit)
+# used to leave its hidden temporary file behind.
+/usr/bin/python3 -c "
+import struct; n = 48000 * 120
+open('long.wav', 'wb').write(b'RIFF' + struct.pack('<I', 36 + 4 * n) + b'WAVEfmt ' + struct.pack('<IHHIIHH', 16, 1, 2, 48000, 192000, 4, 16) + b'data' + struct.pack('<I', 4 * n) + bytes(4 * n))"
+mkdir -p interrupted
+for signal in INT TERM HUP; do
+    # Job control, so the background run keeps SIGINT as a terminal's foreground job has it.
+    (set -m; "$render" long.wav interrupted/out.wav 2> interrupted/message & pid=$!
+     sleep 0.5; kill -s "$signal" "$pid"; wait "$pid") || true
+    expect '[[ -z "$(ls -A interrupted | grep -v message)" ]]' "an interrupted run ($signal) leaves no file, temporary or partial"
+done
+status=0; (ulimit -f 64; "$render" long.wav interrupted/out.wav 2> interrupted/message) || status=$?
+expect '[[ $status != 0 && -z "$(ls -A interrupted | grep -v message)" ]]' "a run stopped by a file-size limit leaves no file"
+rm -rf interrupted long.wav
+
 # The output's extension was ignored.
 check 1 "the output's name must end in .wav, .flac, .aiff or .aif" in/in.wav out/4.mp3
 check 0 "out/4.flac" in/in.wav out/4.flac
