@@ -20,6 +20,48 @@ namespace
     const char* bundleDir = nullptr;
     const char* pluginUri = nullptr;
 
+    /** The built bundle as a host's lilv world sees it, with the plug-in found. */
+    class Bundle
+    {
+    public:
+        Bundle()
+        {
+            setenv ("LV2_PATH", bundleDir, 1);
+            lilv_world_load_all (world);
+            LilvNode* uri = lilv_new_uri (world, pluginUri);
+            plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri);
+            lilv_node_free (uri);
+
+            if (plugin != nullptr)
+                lilv_world_load_resource (world, lilv_plugin_get_uri (plugin)); // the plug-in's own data
+        }
+
+        ~Bundle()
+        {
+            for (auto* node : nodes)
+                lilv_node_free (node);
+            lilv_world_free (world);
+        }
+
+        /** A node kept until the bundle goes. */
+        const LilvNode* node (const char* uri) { return nodes.emplace_back (lilv_new_uri (world, uri)); }
+
+        /** The rdfs:label of subject, or empty text. */
+        std::string labelOf (const LilvNode* subject)
+        {
+            LilvNode* name = lilv_world_get (world, subject, node ("http://www.w3.org/2000/01/rdf-schema#label"), nullptr);
+            const std::string text = name != nullptr ? lilv_node_as_string (name) : "";
+            lilv_node_free (name);
+            return text;
+        }
+
+        LilvWorld* const world = lilv_world_new();
+        const LilvPlugin* plugin = nullptr;
+
+    private:
+        std::vector<LilvNode*> nodes;
+    };
+
     struct Parameter
     {
         std::string label;
@@ -29,47 +71,26 @@ namespace
     /** Every parameter the plug-in declares writable, by URI. */
     std::map<std::string, Parameter> declaredParameters()
     {
-        setenv ("LV2_PATH", bundleDir, 1);
-        LilvWorld* world = lilv_world_new();
-        lilv_world_load_all (world);
-
-        LilvNode* uri = lilv_new_uri (world, pluginUri);
-        LilvNode* writable = lilv_new_uri (world, "http://lv2plug.in/ns/ext/patch#writable");
-        LilvNode* label = lilv_new_uri (world, "http://www.w3.org/2000/01/rdf-schema#label");
-        LilvNode* scalePoint = lilv_new_uri (world, "http://lv2plug.in/ns/lv2core#scalePoint");
-        const LilvPlugin* plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri);
+        Bundle bundle;
         std::map<std::string, Parameter> parameters;
 
-        if (plugin != nullptr)
+        if (bundle.plugin == nullptr)
+            return parameters;
+
+        LilvNodes* properties = lilv_world_find_nodes (bundle.world, lilv_plugin_get_uri (bundle.plugin),
+                                                       bundle.node ("http://lv2plug.in/ns/ext/patch#writable"), nullptr);
+        LILV_FOREACH (nodes, i, properties)
         {
-            lilv_world_load_resource (world, lilv_plugin_get_uri (plugin)); // the plug-in's own data
-            LilvNodes* properties = lilv_world_find_nodes (world, lilv_plugin_get_uri (plugin), writable, nullptr);
-            LILV_FOREACH (nodes, i, properties)
-            {
-                const LilvNode* property = lilv_nodes_get (properties, i);
-                auto& p = parameters[lilv_node_as_uri (property)];
+            const LilvNode* property = lilv_nodes_get (properties, i);
+            auto& p = parameters[lilv_node_as_uri (property)];
+            p.label = bundle.labelOf (property);
 
-                if (LilvNode* name = lilv_world_get (world, property, label, nullptr))
-                {
-                    p.label = lilv_node_as_string (name);
-                    lilv_node_free (name);
-                }
-
-                LilvNodes* points = lilv_world_find_nodes (world, property, scalePoint, nullptr);
-                LILV_FOREACH (nodes, j, points)
-                    if (LilvNode* pointLabel = lilv_world_get (world, lilv_nodes_get (points, j), label, nullptr))
-                    {
-                        p.scalePoints.emplace_back (lilv_node_as_string (pointLabel));
-                        lilv_node_free (pointLabel);
-                    }
-                lilv_nodes_free (points);
-            }
-            lilv_nodes_free (properties);
+            LilvNodes* points = lilv_world_find_nodes (bundle.world, property, bundle.node ("http://lv2plug.in/ns/lv2core#scalePoint"), nullptr);
+            LILV_FOREACH (nodes, j, points)
+                p.scalePoints.push_back (bundle.labelOf (lilv_nodes_get (points, j)));
+            lilv_nodes_free (points);
         }
-
-        for (auto* node : { uri, writable, label, scalePoint })
-            lilv_node_free (node);
-        lilv_world_free (world);
+        lilv_nodes_free (properties);
         return parameters;
     }
 
@@ -81,37 +102,20 @@ namespace
     /** The presets that apply to the plug-in, found as a host's preset menu finds them. */
     std::vector<Preset> declaredPresets()
     {
-        setenv ("LV2_PATH", bundleDir, 1);
-        LilvWorld* world = lilv_world_new();
-        lilv_world_load_all (world);
-
-        LilvNode* uri = lilv_new_uri (world, pluginUri);
-        LilvNode* presetClass = lilv_new_uri (world, "http://lv2plug.in/ns/ext/presets#Preset");
-        LilvNode* label = lilv_new_uri (world, "http://www.w3.org/2000/01/rdf-schema#label");
-        const LilvPlugin* plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri);
+        Bundle bundle;
         std::vector<Preset> presets;
 
-        if (plugin != nullptr)
+        if (bundle.plugin == nullptr)
+            return presets;
+
+        LilvNodes* related = lilv_plugin_get_related (bundle.plugin, bundle.node ("http://lv2plug.in/ns/ext/presets#Preset"));
+        LILV_FOREACH (nodes, i, related)
         {
-            LilvNodes* related = lilv_plugin_get_related (plugin, presetClass);
-            LILV_FOREACH (nodes, i, related)
-            {
-                const LilvNode* preset = lilv_nodes_get (related, i);
-                lilv_world_load_resource (world, preset);
-                auto& p = presets.emplace_back (Preset { lilv_node_as_uri (preset), {} });
-
-                if (LilvNode* name = lilv_world_get (world, preset, label, nullptr))
-                {
-                    p.label = lilv_node_as_string (name);
-                    lilv_node_free (name);
-                }
-            }
-            lilv_nodes_free (related);
+            const LilvNode* preset = lilv_nodes_get (related, i);
+            lilv_world_load_resource (bundle.world, preset);
+            presets.push_back ({ lilv_node_as_uri (preset), bundle.labelOf (preset) });
         }
-
-        for (auto* node : { uri, presetClass, label })
-            lilv_node_free (node);
-        lilv_world_free (world);
+        lilv_nodes_free (related);
         return presets;
     }
 }
