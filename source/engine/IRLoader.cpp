@@ -217,9 +217,14 @@ std::unique_ptr<juce::AudioFormatReader> openAudioFile (const juce::File& file)
     }
 
     juce::AiffAudioFormat aiff;
+   #if JUCE_USE_FLAC
     juce::FlacAudioFormat flac;
+    const std::initializer_list<juce::AudioFormat*> formats { &aiff, &flac };
+   #else
+    const std::initializer_list<juce::AudioFormat*> formats { &aiff }; // the Windows build reads no FLAC
+   #endif
 
-    for (juce::AudioFormat* format : { (juce::AudioFormat*) &aiff, (juce::AudioFormat*) &flac })
+    for (auto* format : formats)
         if (auto stream = RegularFileInputStream::open (file))
             if (std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.release(), true)); reader != nullptr)
                 return hasReadableFrames (*reader) ? std::move (reader) : nullptr;
