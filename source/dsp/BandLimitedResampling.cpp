@@ -70,8 +70,8 @@ namespace
     class Kernel
     {
     public:
-        explicit Kernel (double bandwidth)
-            : bandwidth (bandwidth), halfWidth (zeroCrossings / bandwidth), windowScale (1.0 / besselI0 (kaiserBeta))
+        explicit Kernel (double shareOfSourceBand)
+            : bandwidth (shareOfSourceBand), halfWidth (zeroCrossings / shareOfSourceBand), windowScale (1.0 / besselI0 (kaiserBeta))
         {
         }
 

@@ -44,8 +44,8 @@ float HostParameter::getDefaultValue() const
 
 juce::String HostParameter::getName (int maximumLength) const
 {
-    const auto name = isReadable() ? readable.name() : juce::String (parameter::table[(size_t) parameterIndex].name);
-    return name.substring (0, maximumLength);
+    const auto shown = isReadable() ? readable.name() : juce::String (parameter::table[(size_t) parameterIndex].name);
+    return shown.substring (0, maximumLength);
 }
 
 juce::String HostParameter::getText (float value, int) const

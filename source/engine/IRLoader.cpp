@@ -225,8 +225,8 @@ std::unique_ptr<juce::AudioFormatReader> openAudioFile (const juce::File& file)
    #endif
 
     for (auto* format : formats)
-        if (auto stream = RegularFileInputStream::open (file))
-            if (std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.release(), true)); reader != nullptr)
+        if (auto formatStream = RegularFileInputStream::open (file))
+            if (std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (formatStream.release(), true)); reader != nullptr)
                 return hasReadableFrames (*reader) ? std::move (reader) : nullptr;
 
     return nullptr;
