@@ -389,6 +389,7 @@ TEST (ResponseImport, TheClickedBrowserDecidesTheChannelAtEveryScale)
                 rig.forget();
                 rig.processor.setExternalFile (1, {});
                 rig.processor.setExternalFile (2, {});
+                highlight (rig, channel, response); // again: the browser's folder scan may finish late and reset it
 
                 const juce::Point<float> at (across * (float) list.getWidth(), 10.0f);
                 const auto now = juce::Time::getCurrentTime();
