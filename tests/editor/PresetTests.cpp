@@ -41,6 +41,21 @@ namespace
         return values;
     }
 
+    /** Moves channel 1's high-pass away from its default, so a preset that changed
+        anything would show; the parameters as they then stand. */
+    std::array<float, parameter::count> moveAKnob (BehaviourRig& rig)
+    {
+        rig.knob ("C1HPF").setValue (55.0, juce::sendNotificationSync);
+        rig.settle();
+        return allParameters (rig.processor);
+    }
+
+    void loadAndSettle (BehaviourRig& rig, const juce::File& preset)
+    {
+        rig.editor->loadPreset (preset);
+        runMessageLoop (120);
+    }
+
     bool browserShown (EditorRig& rig, int channel)
     {
         return rig.child<juce::FileBrowserComponent> ("C" + juce::String (channel) + "FileBrowser").isVisible();
@@ -140,17 +155,13 @@ TEST (PresetLoad, ForeignDocumentsChangeNothingSilently)
 {
     Scratch scratch;
     BehaviourRig rig;
-    rig.knob ("C1HPF").setValue (55.0, juce::sendNotificationSync);
-    rig.settle();
-    const auto before = allParameters (rig.processor);
+    const auto before = moveAKnob (rig);
 
     for (const auto& f : { scratch.write ("other.qlx", "<?xml version=\"1.0\"?><OTHERSETTINGS c1HPF=\"1\" c1Cabinet=\"0.05\"/>"),
                            scratch.write ("lower.qlx", "<?xml version=\"1.0\"?><other c1HPF=\"1\"/>") })
     {
         SCOPED_TRACE (f.getFileName());
-        rig.editor->loadPreset (f);
-        runMessageLoop (120);
-
+        loadAndSettle (rig, f);
         EXPECT_EQ (allParameters (rig.processor), before);
         EXPECT_TRUE (rig.effects->alerts.empty());
         EXPECT_TRUE (rig.effects->loads.empty());
@@ -409,9 +420,7 @@ TEST (PresetLoad, MalformedFilesChangeNothingAndTellTheUser)
 {
     Scratch scratch;
     BehaviourRig rig;
-    rig.knob ("C1HPF").setValue (55.0, juce::sendNotificationSync);
-    rig.settle();
-    const auto before = allParameters (rig.processor);
+    const auto before = moveAKnob (rig);
 
     // Each would set c1HPF or a cabinet if a lenient reader took what it could.
     for (const auto& f : { scratch.write ("text.qlx", "not xml at all"),
@@ -424,9 +433,7 @@ TEST (PresetLoad, MalformedFilesChangeNothingAndTellTheUser)
                            scratch.folder })
     {
         SCOPED_TRACE (f.getFileName());
-        rig.editor->loadPreset (f);
-        runMessageLoop (120);
-
+        loadAndSettle (rig, f);
         EXPECT_EQ (allParameters (rig.processor), before);
         EXPECT_TRUE (rig.effects->loads.empty());
         EXPECT_TRUE (rig.host.changes.empty());
