@@ -10,6 +10,30 @@
 namespace qordsp
 {
 
+void Biquad::run (const float* x, float* y, int32_t n) noexcept
+{
+    const double c1 = (double) b1 * b1 + b2, c2 = (double) b1 * b2;
+    double s1 = w1, s2 = w2;
+    int32_t i = 0;
+
+    for (; i + 2 <= n; i += 2)
+    {
+        const double x0 = x[i], x1 = x[i + 1];
+        const auto first = (x0 + s2 * b2) + s1 * b1;
+        const auto second = ((x1 + x0 * b1) + s2 * c2) + s1 * c1;
+        y[i] = (float) ((first * a0 + s1 * a1) + s2 * a2);
+        y[i + 1] = (float) ((second * a0 + first * a1) + s1 * a2);
+        s2 = first;
+        s1 = second;
+    }
+
+    w1 = s1;
+    w2 = s2;
+
+    if (i < n)
+        y[i] = tick (x[i]);
+}
+
 BEQBaseQorDSPInternal::BEQBaseQorDSPInternal (const QorDSP& in, const QorDSP& freq, const QorDSP& rq, const QorDSP& db)
     : QorDSPInternal (4),
       settings (qordsp::settings())
@@ -79,12 +103,7 @@ void BEQBaseQorDSPInternal::process (uint8_t* doneFlag, uint32_t time, int32_t c
 
     if (freq[0] == lastFreq && rq[0] == lastRq && db[0] == lastDb)
     {
-        auto f = biquad; // a local copy stays in registers
-
-        for (int32_t i = 0; i < n; ++i)
-            y[i] = f.tick (x[i]);
-
-        biquad = f;
+        biquad.run (x, y, n);
     }
     else
     {

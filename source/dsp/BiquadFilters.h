@@ -24,6 +24,13 @@ struct Biquad
         return (float) y;
     }
 
+    /** n samples of tick with fixed coefficients, two at a time: the second sample's
+        state comes from the same past as the first's (w[n+1] = x[n+1] + b1·x[n] +
+        (b1² + b2)·w[n−1] + b1·b2·w[n−2]), so the recursion waits on fewer products in
+        a row and the loop is not bound by their latency. Equal to tick's results up to
+        rounding of the double-precision state. */
+    void run (const float* x, float* y, int32_t n) noexcept;
+
     double w1 = 0.0, w2 = 0.0;
     float a0 = 0.0f, a1 = 0.0f, a2 = 0.0f;
     float b1 = 0.0f, b2 = 0.0f;

@@ -1,4 +1,5 @@
 #include "VectorOps.h"
+#include "CpuFeatures.h"
 
 #include <cstring>
 
@@ -29,36 +30,62 @@ void multiply (const float* __restrict src, float gain, float* __restrict dst, i
         dst[i] = src[i] * gain;
 }
 
-void weightedSum (const float* const* sources, const float* weights, int32_t count, float* __restrict out, int32_t n) noexcept
+namespace
 {
-    constexpr int32_t lanes = 16;
-    int32_t i = 0;
-
-    // The sums of a group of outputs stay in registers across all the weights.
-    for (; i + lanes <= n; i += lanes)
+    /** Sums width × 4 outputs at once in four vector registers, enough to hide the
+        adds' latency; each output adds its products in the weights' order. */
+    template <int32_t width>
+    [[gnu::always_inline]] inline void weightedSumKernel (const float* const* sources, const float* weights, int32_t count,
+                                                          float* __restrict out, int32_t n) noexcept
     {
-        float acc[lanes] {};
+        typedef float Vector __attribute__ ((vector_size (width * sizeof (float))));
+        constexpr int32_t registers = 4, lanes = registers * width;
+        int32_t i = 0;
 
-        for (int32_t k = 0; k < count; ++k)
+        for (; i + lanes <= n; i += lanes)
         {
-            const float* __restrict src = sources[k] + i;
-            const float w = weights[k];
+            Vector acc[registers] {};
 
-            for (int32_t j = 0; j < lanes; ++j)
-                acc[j] += w * src[j];
+            for (int32_t k = 0; k < count; ++k)
+            {
+                const float w = weights[k];
+
+                for (int32_t r = 0; r < registers; ++r)
+                {
+                    Vector src;
+                    std::memcpy (&src, sources[k] + i + r * width, sizeof (src));
+                    acc[r] += w * src;
+                }
+            }
+
+            std::memcpy (out + i, acc, sizeof (acc));
         }
 
-        for (int32_t j = 0; j < lanes; ++j)
-            out[i + j] = acc[j];
+        for (; i < n; ++i)
+        {
+            float acc = 0.0f;
+            for (int32_t k = 0; k < count; ++k)
+                acc += weights[k] * sources[k][i];
+            out[i] = acc;
+        }
     }
 
-    for (; i < n; ++i)
+#if QORDSP_HAS_AVX2_TWINS
+    QORDSP_AVX2_TWIN void weightedSumAvx2 (const float* const* sources, const float* weights, int32_t count,
+                                           float* __restrict out, int32_t n) noexcept
     {
-        float acc = 0.0f;
-        for (int32_t k = 0; k < count; ++k)
-            acc += weights[k] * sources[k][i];
-        out[i] = acc;
+        weightedSumKernel<8> (sources, weights, count, out, n);
     }
+#endif
+}
+
+void weightedSum (const float* const* sources, const float* weights, int32_t count, float* __restrict out, int32_t n) noexcept
+{
+#if QORDSP_HAS_AVX2_TWINS
+    if (cpu::hasAvx2())
+        return weightedSumAvx2 (sources, weights, count, out, n);
+#endif
+    weightedSumKernel<4> (sources, weights, count, out, n);
 }
 
 namespace

@@ -214,23 +214,29 @@ TEST (BiquadFilters, MagnitudeMatchesTheTextbookResponse)
 
 TEST (BiquadFilters, OutputIsTheDirectFormTwoRecursionOnTheStoredCoefficients)
 {
+    // The filter runs the recursion two samples at a time, which rounds its double-precision
+    // state differently; after the conversion to float an output may differ by a unit in
+    // the last place (6e-8 below 1), never more.
+    constexpr float tolerance = 2e-7f;
     auto input = signal ([] (uint32_t t) { return (float) ((t * 7919u) % 101u) / 50.0f - 1.0f; });
     auto f = BHiPass (input, Scalar (440.0f), Scalar (1.0f));
     const auto k = biquad (f).core();
     double w1 = k.w1, w2 = k.w2;
+    uint32_t time = 0;
 
-    for (uint32_t block = 0; block < 3; ++block)
+    for (const int32_t length : { 100, 37, 1, 64, 255 }) // odd lengths end on a single step
     {
-        f.processBlock (100, block * 100);
+        f.processBlock (length, time);
+        time += (uint32_t) length;
 
-        for (int32_t i = 0; i < 100; ++i)
+        for (int32_t i = 0; i < length; ++i)
         {
             const auto x = input.node (0)->outputSamples()[i];
             const auto w0 = (w1 * k.b1 + x) + w2 * k.b2;
             const auto y = (w0 * k.a0 + w1 * k.a1) + w2 * k.a2;
             w2 = w1;
             w1 = w0;
-            ASSERT_EQ (f.node (0)->outputSamples()[i], (float) y) << block << " " << i;
+            ASSERT_NEAR (f.node (0)->outputSamples()[i], (float) y, tolerance) << length << " " << i;
         }
     }
 }
