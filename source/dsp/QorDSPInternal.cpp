@@ -57,9 +57,11 @@ void QorDSPInternal::prepareInputs (int32_t n, uint32_t time, int32_t channel)
 
 void QorDSPInternal::prepare (int32_t n, uint32_t time, int32_t channel)
 {
-    if (time == processedTime)
+    if (time == processedTime || (time == preparedTime && channel == preparedChannel))
         return;
 
+    preparedTime = time;
+    preparedChannel = channel;
     sizeOutput (n);
     prepareInputs (n, time, channel);
     prepareExtra (n, time, channel);

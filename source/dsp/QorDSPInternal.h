@@ -73,6 +73,11 @@ private:
     bool done = false;
     std::unique_ptr<QorDSP[]> inputs;
     uint32_t processedTime = 0xffffffffu;
+    // A node reached by several paths (a stage's input feeds both its filter and its
+    // bypass blend) is prepared once per block and channel, not once per path: the
+    // paths multiply along a chain of such stages.
+    uint32_t preparedTime = 0xffffffffu;
+    int32_t preparedChannel = 0;
     uint32_t completionTime = 0xffffffffu;
     OutputBuffer output;
 };
