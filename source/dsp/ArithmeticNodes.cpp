@@ -36,6 +36,27 @@ namespace
         return node;
     }
 
+    template <typename Op>
+    void applyToBoth (const float* __restrict a, const float* __restrict b, float* __restrict out, int32_t n) noexcept
+    {
+        for (int32_t i = 0; i < n; ++i)
+            out[i] = Op::apply (a[i], b[i]);
+    }
+
+    template <typename Op>
+    void applyWithLeft (float a, const float* __restrict b, float* __restrict out, int32_t n) noexcept
+    {
+        for (int32_t i = 0; i < n; ++i)
+            out[i] = Op::apply (a, b[i]);
+    }
+
+    template <typename Op>
+    void applyWithRight (const float* __restrict a, float b, float* __restrict out, int32_t n) noexcept
+    {
+        for (int32_t i = 0; i < n; ++i)
+            out[i] = Op::apply (a[i], b);
+    }
+
     bool isOneConstant (const QorDSP& h, float value)
     {
         return h.numChannels() == 1 && h.node (0)->isConstant() && h.node (0)->currentValue (0) == value;
@@ -63,9 +84,21 @@ void BinaryArithmeticQorDSPInternal<Op>::process (uint8_t* doneFlag, uint32_t ti
     const auto* b = input (1).pull (doneFlag, time, channel);
     auto* out = outputSamples();
     const auto n = outputCount();
+    const auto aUniform = input (0).nodeForChannel (channel)->isUniform();
+    const auto bUniform = input (1).nodeForChannel (channel)->isUniform();
+    uniform = aUniform && bUniform;
 
-    for (int32_t i = 0; i < n; ++i)
-        out[i] = Op::apply (a[i], b[i]);
+    // A gain, a bypass share or a level is one value per block: read it once, not n times.
+    if (n <= 0)
+        return;
+    if (uniform)
+        std::fill_n (out, n, Op::apply (a[0], b[0]));
+    else if (aUniform)
+        applyWithLeft<Op> (a[0], b, out, n);
+    else if (bUniform)
+        applyWithRight<Op> (a, b[0], out, n);
+    else
+        applyToBoth<Op> (a, b, out, n);
 }
 
 template <typename Op>

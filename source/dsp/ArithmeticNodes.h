@@ -30,6 +30,10 @@ public:
     float currentValue (int32_t channel) const override;
     QorDSPInternal* bindChannel (int32_t k) override;
     QorDSPInternal* toControlRate() override;
+    bool isUniform() const override { return uniform; }
+
+private:
+    bool uniform = false;
 };
 
 /** The control-rate form: the operation is evaluated at every controlPeriod-th sample

@@ -22,6 +22,10 @@ public:
     virtual bool isConstant() const { return false; }
     virtual bool isNull() const   { return false; }
 
+    /** Whether every sample of the block last processed holds the same value, so a
+        consumer may read the first one for all (scalars always, arithmetic on them). */
+    virtual bool isUniform() const { return isScalar(); }
+
     /** Sizes the output for an n-sample block and prepares the inputs, once per time stamp. */
     virtual void prepare (int32_t n, uint32_t time, int32_t channel);
     virtual void prepareExtra (int32_t n, uint32_t time, int32_t channel);

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 using namespace qordsp;
@@ -49,6 +52,47 @@ TEST (Arithmetic, OperatorsWorkSampleBySampleOverTheWiderOperand)
                 ASSERT_EQ (result.node (c)->outputSamples()[i],
                            op.reference (left.node (c)->outputSamples()[i], right.node (0)->outputSamples()[i]));
     }
+}
+
+TEST (Arithmetic, BlockConstantOperandsAreFollowedFromBlockToBlock)
+{
+    // Values that hold for a block (a constant, a live float, arithmetic on both) are
+    // read once per block; each block must still see the value the float has then.
+    float live = 0.25f;
+    const auto rampAt = [] (uint32_t t) { return 0.5f * (float) t - 7.0f; };
+    struct Operand
+    {
+        const char* name;
+        std::function<QorDSP()> make;
+        std::function<float (uint32_t)> valueAt;
+    };
+    const std::vector<Operand> operands {
+        { "signal", [&] { return signal (rampAt); }, rampAt },
+        { "constant", [] { return Scalar (1.5f); }, [] (uint32_t) { return 1.5f; } },
+        { "live", [&] { return FloatPtr (&live); }, [&] (uint32_t) { return live; } },
+        { "1 - live", [&] { return Scalar (1.0f) - FloatPtr (&live); }, [&] (uint32_t) { return 1.0f - live; } },
+    };
+
+    for (const auto& op : operators)
+        for (const auto& left : operands)
+            for (const auto& right : operands)
+            {
+                SCOPED_TRACE (std::string (left.name) + " " + op.name + " " + right.name);
+                auto result = op.apply (left.make(), right.make());
+                uint32_t time = 0;
+
+                for (const float value : { 0.25f, 0.25f, -2.0f, 0.0f, -0.0f })
+                {
+                    live = value;
+                    result.processBlock (16, time);
+
+                    for (uint32_t i = 0; i < 16; ++i)
+                        ASSERT_EQ (std::bit_cast<uint32_t> (result.node (0)->outputSamples()[i]),
+                                   std::bit_cast<uint32_t> (op.reference (left.valueAt (time + i), right.valueAt (time + i))))
+                            << value << " at " << i;
+                    time += 16;
+                }
+            }
 }
 
 TEST (Arithmetic, CurrentValueFollowsTheInputsChannelByChannel)
