@@ -6,6 +6,7 @@
 #include "Parameters.h"
 #include "QuillonAudioProcessor.h"
 #include "RawInput.h"
+#include "RealFft.h"
 #include "ResponseCatalogue.h"
 #include "Settings.h"
 
@@ -73,7 +74,9 @@ namespace
         const juce::ScopedJuceInitialiser_GUI juce; // the processor runs a timer
         QuillonAudioProcessor processor;
         processor.setPlayConfigDetails (2, 2, rate, block);
+        processor.setNonRealtime (true); // no measuring thread beside the timed loop: measured here
         processor.prepareToPlay (rate, block);
+        measureTransforms(); // as zita plans its own
         for (const auto& [index, value] : setting.values)
             processor.setParameterValue (index, value);
 
@@ -103,6 +106,7 @@ namespace
         const auto response = defaultResponse (rate);
         auto input = RawInput (2);
         auto convolutions = concatenate (QorIPPConvolve (input, response), QorIPPConvolve (input, response));
+        measureTransforms();
 
         const auto x = noise (block);
         uint32_t time = 0;

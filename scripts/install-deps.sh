@@ -16,7 +16,7 @@ linux_packages=(
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
     zlib1g-dev libpng-dev libjpeg-dev libflac-dev
     libfftw3-dev
-    libgtest-dev libgmock-dev libbenchmark-dev libzita-convolver-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libzita-convolver-dev jconvolver
     liblilv-dev lv2-dev xvfb xauth xdotool locales
     python3 python3-numpy
 )

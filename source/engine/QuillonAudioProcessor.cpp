@@ -225,6 +225,10 @@ void QuillonAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     }
 
     deferredFrees.flush(); // the previous graph
+
+    // An offline render would only wait for the measurement; a live host gains from it.
+    if (! isNonRealtime())
+        transformMeasurement.startIfNeeded();
 }
 
 void QuillonAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
