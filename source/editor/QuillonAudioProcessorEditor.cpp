@@ -3,6 +3,7 @@
 #include "ControlTexts.h"
 #include "EditorFactory.h"
 #include "FactoryPresetFiles.h"
+#include "PresetAlerts.h"
 #include "PresetFiles.h"
 #include "QuillonAudioProcessor.h"
 #include "RegularFileInputStream.h"
