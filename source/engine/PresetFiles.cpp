@@ -15,20 +15,40 @@ juce::Result write (StoredSettings settings, const juce::File& file)
         if (! RegularFileInputStream::isRegularFile (external))
             external = juce::File();
 
-    if (const auto created = file.create(); created.failed())
+    if (file.isDirectory())
+        return juce::Result::fail ("a folder has that name");
+
+    if (const auto created = file.getParentDirectory().createDirectory(); created.failed())
         return created;
 
-    juce::FileOutputStream out (file);
+    // Written beside the target and renamed over it only when whole, so a save that
+    // fails (a full disk) leaves the file it was to replace as it was.
+    const juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
+    juce::MemoryOutputStream text;
+    savedState::toXml (settings, false)->writeTo (text);
 
-    if (out.failedToOpen())
-        return out.getStatus();
+    {
+        juce::FileOutputStream out (temporary.getFile());
 
-    out.setPosition (0);
-    out.truncate();
-    savedState::toXml (settings, false)->writeTo (out);
-    out.flush();
+        if (out.failedToOpen())
+            return out.getStatus();
 
-    return out.getStatus();
+        out.write (text.getData(), text.getDataSize());
+        out.flush();
+
+        if (out.getStatus().failed())
+            return out.getStatus();
+    }
+
+    // The stream takes a short write (a full disk, a size limit) for success.
+    if (const auto written = temporary.getFile().getSize(); written != (juce::int64) text.getDataSize())
+        return juce::Result::fail ("only " + juce::String (written) + " of " + juce::String (text.getDataSize())
+                                   + " bytes could be written (is the disk full?)");
+
+    if (! temporary.overwriteTargetFileWithTemporary())
+        return juce::Result::fail ("the file could not be replaced");
+
+    return juce::Result::ok();
 }
 
 Contents read (const juce::File& file)

@@ -16,9 +16,9 @@ inline constexpr const char* pattern = "*.qlx";
 /** The chosen file with whatever follows the last dot of its name replaced by "qlx", or "qlx" added. */
 juce::File withPresetExtension (const juce::File& chosen);
 
-/** Creates the file and its folders when missing and writes the settings without
-    "sampleRate"; a path of a missing external file is left empty. The result names
-    what went wrong. */
+/** Writes the settings without "sampleRate", creating the folders when missing; a
+    path of a missing external file is left empty. The file changes only when the
+    whole document could be written. The result names what went wrong. */
 juce::Result write (StoredSettings settings, const juce::File& file);
 
 /** What reading a preset file found. */
