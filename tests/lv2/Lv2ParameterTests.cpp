@@ -365,6 +365,22 @@ TEST (Lv2Bundle, DeclaresEveryParameterUnderItsOwnUriWithItsName)
     }
 }
 
+TEST (Lv2Bundle, NamesItsMakerWithoutAMailboxThatIsAFile)
+{
+    Bundle bundle;
+    ASSERT_NE (bundle.plugin, nullptr);
+
+    LilvNode* name = lilv_plugin_get_author_name (bundle.plugin);
+    EXPECT_STREQ (name != nullptr ? lilv_node_as_string (name) : "", "Quillon Audio");
+    lilv_node_free (name);
+
+    // An empty address reads as <>, the URI of the description's own file.
+    LilvNode* mailbox = lilv_plugin_get_author_email (bundle.plugin);
+    const std::string address = mailbox != nullptr ? lilv_node_as_string (mailbox) : "";
+    lilv_node_free (mailbox);
+    EXPECT_TRUE (address.empty() || address.rfind ("mailto:", 0) == 0) << address;
+}
+
 TEST (Lv2Host, SettingAParameterByItsUriChangesThatParameterAlone)
 {
     const auto parameters = declaredParameters();
