@@ -4,6 +4,7 @@
 #include "EditorFactory.h"
 #include "FactoryPresetFiles.h"
 #include "PresetFiles.h"
+#include "PresetSave.h"
 #include "QuillonAudioProcessor.h"
 #include "RegularFileInputStream.h"
 #include "ResponseNames.h"
@@ -112,8 +113,8 @@ QuillonAudioProcessorEditor::QuillonAudioProcessorEditor (QuillonAudioProcessor&
 QuillonAudioProcessorEditor::~QuillonAudioProcessorEditor()
 {
     // The browsers' scanning threads read the shared filter: they go first, after what selects in them.
-    for (auto& selection : browserSelections)
-        selection.reset();
+    presetLoad.reset();
+    responseImport.reset();
 
     for (auto& browser : browsers)
         browser.reset();
@@ -269,13 +270,16 @@ void QuillonAudioProcessorEditor::addBrowsers()
         const bool found = RegularFileInputStream::isRegularFile (stored);
         const auto start = found ? stored : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 
-        auto& browser = *(browsers[i] = std::make_unique<juce::FileBrowserComponent> (browserFlags, start, wavFilter.get(), nullptr));
-        browserSelections[i] = std::make_unique<BrowserSelection> (browser);
-        browser.setName (layout::externalResponses[i].browserName);
-
-        if (found)
-            browserSelections[i]->select (stored);
+        browsers[i] = std::make_unique<juce::FileBrowserComponent> (browserFlags, start, wavFilter.get(), nullptr);
+        browsers[i]->setName (layout::externalResponses[i].browserName);
     }
+
+    responseImport = std::make_unique<ResponseImport> (quillonProcessor, static_cast<ResponseImport::Window&> (*this), effects);
+    presetLoad = std::make_unique<PresetLoad> (quillonProcessor, static_cast<PresetLoad::Controls&> (*this), *responseImport, effects);
+
+    for (const int channel : { 1, 2 })
+        if (RegularFileInputStream::isRegularFile (quillonProcessor.getExternalFile (channel)))
+            responseImport->selectStoredFile (channel);
 
     for (auto& browser : browsers)
         addAndMakeVisible (*browser);
@@ -566,189 +570,43 @@ void QuillonAudioProcessorEditor::chooseFile (const char* title, int dialogFlags
 //==============================================================================
 void QuillonAudioProcessorEditor::savePreset (const juce::File& chosen)
 {
-    const auto file = presets::withPresetExtension (chosen);
-
-    if (const auto written = presets::write (quillonProcessor.getStoredSettings(), file); written.failed())
-    {
-        const auto alert = presets::saveFailureAlert (file, written.getErrorMessage());
-        effects->showAlert (alert.title, alert.message);
-    }
-}
-
-namespace
-{
-    /** An attribute as a number; a NaN reads as absent, so no control or engine value ever holds one. */
-    float presetNumber (const juce::XmlElement& preset, int parameterIndex, float absent)
-    {
-        const auto* text = savedState::findAttribute (preset, parameter::table[(size_t) parameterIndex].name);
-        const auto value = text != nullptr ? (float) text->getDoubleValue() : absent;
-        return std::isnan (value) ? absent : value;
-    }
+    presets::save (quillonProcessor.getStoredSettings(), chosen, *effects);
 }
 
 void QuillonAudioProcessorEditor::loadPreset (const juce::File& file)
 {
-    const auto contents = presets::read (file);
-
-    if (contents.malformed)
-    {
-        const auto alert = presets::malformedAlert (file);
-        effects->showAlert (alert.title, alert.message);
-        return;
-    }
-
-    const auto& preset = contents.settings;
-
-    if (preset == nullptr)
-        return;
-
-    for (const int channel : { 1, 2 })
-    {
-        loadPresetSelectors (*preset, channel);
-        const auto first = channel == 1 ? layout::c1HighPass : layout::c2HighPass;
-        loadPresetKnobs (*preset, first, first + 7);
-
-        const auto pan = channel == 1 ? parameter::c1Pan : parameter::c2Pan;
-        setParameterNotifyingHost (pan, presetNumber (*preset, pan, 0.5f));
-    }
-
-    loadPresetKnobs (*preset, layout::masterLevel, layout::c1Pan);
-
-    for (const int index : { parameter::c1Mute, parameter::c2Mute,
-                             parameter::c1HPFBypass, parameter::c1LMFBypass, parameter::c1HMFBypass, parameter::c1LPFBypass,
-                             parameter::c2HPFBypass, parameter::c2LMFBypass, parameter::c2HMFBypass, parameter::c2LPFBypass })
-        toggleFor (index).setToggleState (presetNumber (*preset, index, 0.0f) != 0.0f, juce::sendNotification);
-
-    loadPresetExternalResponses (*preset);
+    presetLoad->load (file);
 }
 
-void QuillonAudioProcessorEditor::loadPresetSelectors (const juce::XmlElement& preset, int channel)
+int QuillonAudioProcessorEditor::selectItem (size_t selector, int itemId)
 {
-    for (int part = 0; part < layout::selectorsPerChannel; ++part)
-    {
-        const auto index = (size_t) selectorIndex (channel, part);
-        const auto parameterIndex = layout::selectors[index].parameter;
-        auto& selector = *selectors[index];
-
-        // The change messages arrive after the load and bring the response with them.
-        selector.setSelectedId (selectionNumber (presetNumber (preset, parameterIndex, 0.0f)), juce::sendNotificationAsync);
-        setParameterNotifyingHost (parameterIndex, (float) selector.getSelectedId() / 1000.0f);
-    }
+    selectors[selector]->setSelectedId (itemId, juce::sendNotificationAsync);
+    return selectors[selector]->getSelectedId();
 }
 
-void QuillonAudioProcessorEditor::loadPresetKnobs (const juce::XmlElement& preset, int first, int end)
+void QuillonAudioProcessorEditor::moveKnob (size_t knob, float position)
 {
-    for (int i = first; i < end; ++i)
-    {
-        const auto& row = layout::knobs[(size_t) i];
-        const float a = presetNumber (preset, row.parameter, 0.0f);
+    const auto& row = layout::knobs[knob];
 
-        knobs[(size_t) i]->setValue ((float) row.minimum + ((float) row.maximum - (float) row.minimum) * a,
-                                     juce::sendNotificationAsync);
-        applyKnob ((size_t) i);
-    }
+    knobs[knob]->setValue ((float) row.minimum + ((float) row.maximum - (float) row.minimum) * position, juce::sendNotificationAsync);
+    applyKnob (knob);
 }
 
-void QuillonAudioProcessorEditor::loadPresetExternalResponses (const juce::XmlElement& preset)
+void QuillonAudioProcessorEditor::switchToggle (int parameterIndex, bool on)
 {
-    const auto* flag1 = savedState::findAttribute (preset, "c1extIRLoaded");
-    const auto* flag2 = savedState::findAttribute (preset, "c2extIRLoaded");
-
-    // Without both flags the preset speaks only of built-in responses.
-    if (flag1 == nullptr || flag2 == nullptr)
-    {
-        enterBuiltInMode (1);
-        enterBuiltInMode (2);
-        return;
-    }
-
-    setParameterNotifyingHost (parameter::c1extIRLoaded, savedState::readsAsTrue (*flag1) ? 1.0f : 0.0f);
-    setParameterNotifyingHost (parameter::c2extIRLoaded, savedState::readsAsTrue (*flag2) ? 1.0f : 0.0f);
-
-    std::array<std::optional<juce::String>, 2> missing;
-
-    for (const int channel : { 1, 2 })
-    {
-        if (loadPresetExternalResponse (preset, channel))
-        {
-            const auto* path = savedState::findAttribute (preset, channel == 1 ? "c1extIR" : "c2extIR");
-            missing[(size_t) channel - 1] = path != nullptr ? *path : juce::String();
-        }
-    }
-
-    if (const auto alert = presets::missingFileAlert (missing[0], missing[1]))
-        effects->showAlert (alert->title, alert->message);
-}
-
-bool QuillonAudioProcessorEditor::loadPresetExternalResponse (const juce::XmlElement& preset, int channel)
-{
-    const auto* path = savedState::findAttribute (preset, channel == 1 ? "c1extIR" : "c2extIR");
-    const auto file = path != nullptr && juce::File::isAbsolutePath (*path) ? juce::File (*path) : juce::File();
-    const bool wanted = quillonProcessor.isExternalLoaded (channel);
-
-    if (wanted && RegularFileInputStream::isRegularFile (file))
-    {
-        quillonProcessor.setExternalFile (channel, file);
-        presentResponseSource (channel);
-        showStoredFile (channel);
-        effects->loadExternalResponse (channel);
-        return false;
-    }
-
-    enterBuiltInMode (channel);
-    return wanted;
-}
-
-void QuillonAudioProcessorEditor::enterBuiltInMode (int channel)
-{
-    setParameterNotifyingHost (channel == 1 ? parameter::c1extIRLoaded : parameter::c2extIRLoaded, 0.0f);
-    presentResponseSource (channel);
-
-    if (const auto& name = rememberedNames[(size_t) channel - 1]; name.isNotEmpty())
-        effects->loadBuiltInResponse (channel, name);
+    toggleFor (parameterIndex).setToggleState (on, juce::sendNotification);
 }
 
 //==============================================================================
 void QuillonAudioProcessorEditor::importOrUnload (int channel)
 {
-    if (! quillonProcessor.isExternalLoaded (channel))
-    {
-        // Nothing loads until the user clicks a file.
-        setParameterNotifyingHost (channel == 1 ? parameter::c1extIRLoaded : parameter::c2extIRLoaded, 1.0f);
-        presentResponseSource (channel);
-
-        if (RegularFileInputStream::isRegularFile (quillonProcessor.getExternalFile (channel)))
-            showStoredFile (channel);
-    }
-    else
-    {
-        enterBuiltInMode (channel);
-    }
-
-    repaint();
-}
-
-void QuillonAudioProcessorEditor::showStoredFile (int channel)
-{
-    const auto file = quillonProcessor.getExternalFile (channel);
-    auto& browser = *browsers[(size_t) channel - 1];
-
-    browser.setRoot (file.getParentDirectory());
-    browser.setFileName (file.getFileName());
-    // Listed afresh before selecting: a refresh after the selection would clear it.
-    browser.refresh();
-    browserSelections[(size_t) channel - 1]->select (file);
+    responseImport->importOrUnload (channel);
     repaint();
 }
 
 void QuillonAudioProcessorEditor::pickResponseFile (int channel)
 {
-    // The highlighted row, folder or file: a folder is stored but loads nothing.
-    const auto picked = browsers[(size_t) channel - 1]->getHighlightedFile();
-    quillonProcessor.setExternalFile (channel, picked);
-
-    if (RegularFileInputStream::isRegularFile (picked))
-        effects->loadExternalResponse (channel);
+    responseImport->pickResponseFile (channel);
 }
 
 void QuillonAudioProcessorEditor::selectionChanged()

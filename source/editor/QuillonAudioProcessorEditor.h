@@ -1,10 +1,11 @@
 #pragma once
 
-#include "BrowserSelection.h"
 #include "ControlLayout.h"
 #include "EditorEffects.h"
 #include "EditorSurface.h"
 #include "FilmStripKnob.h"
+#include "PresetLoad.h"
+#include "ResponseImport.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -21,7 +22,9 @@ class QuillonAudioProcessorEditor : public juce::AudioProcessorEditor,
                                     public juce::Slider::Listener,
                                     public juce::Button::Listener,
                                     public juce::MultiTimer,
-                                    public juce::FileBrowserListener
+                                    public juce::FileBrowserListener,
+                                    private quillon::PresetLoad::Controls,
+                                    private quillon::ResponseImport::Window
 {
 public:
     static constexpr int refreshTimer = 1;
@@ -67,8 +70,13 @@ private:
     void addBrowsers();
     void placeBrowsers();
 
-    /** Shows channel 1 or 2 with its selectors, or with its browser while it plays an external response. */
-    void presentResponseSource (int channel);
+    // What the preset load and the response import change in the window.
+    void presentResponseSource (int channel) override;
+    juce::FileBrowserComponent& responseBrowser (int channel) override { return *browsers[(size_t) channel - 1]; }
+    const juce::String& rememberedResponseName (int channel) const override { return getRememberedResponseName (channel); }
+    int selectItem (size_t selector, int itemId) override;
+    void moveKnob (size_t knob, float position) override;
+    void switchToggle (int parameterIndex, bool on) override;
 
     /** Brings every control in line with the processor's parameters. */
     void refreshFromProcessor();
@@ -89,13 +97,6 @@ private:
     void toggleChanged (juce::Button& button);
 
     void chooseFile (const char* title, int dialogFlags, std::function<void (const juce::File&)> use);
-    void loadPresetSelectors (const juce::XmlElement& preset, int channel);
-    void loadPresetKnobs (const juce::XmlElement& preset, int first, int end);
-    void loadPresetExternalResponses (const juce::XmlElement& preset);
-    /** Plays the stored file when the flag is set and the file is there; otherwise built-in mode. True if it was missing. */
-    bool loadPresetExternalResponse (const juce::XmlElement& preset, int channel);
-    void enterBuiltInMode (int channel);
-    void showStoredFile (int channel);
 
     QuillonAudioProcessor& quillonProcessor;
 
@@ -110,7 +111,6 @@ private:
     std::array<std::unique_ptr<juce::TextButton>, 2> importButtons;
     int browserFlags = 0;
     std::array<std::unique_ptr<juce::FileBrowserComponent>, 2> browsers;
-    std::array<std::unique_ptr<BrowserSelection>, 2> browserSelections;
     std::unique_ptr<juce::WildcardFileFilter> wavFilter;
     const juce::Colour muteOnBackground { 0xaabbbbff };
     const juce::Colour bypassBackground { 0x00000000 };
@@ -120,6 +120,8 @@ private:
     /** What each channel's selectors spelled at their last change, loaded or not. */
     std::array<juce::String, 2> rememberedNames;
     std::unique_ptr<juce::FileChooser> chooser;
+    std::unique_ptr<quillon::ResponseImport> responseImport;
+    std::unique_ptr<quillon::PresetLoad> presetLoad;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillonAudioProcessorEditor)
 };

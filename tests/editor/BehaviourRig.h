@@ -2,7 +2,7 @@
 
 #include "EditorRig.h"
 #include "FilmStripKnob.h"
-#include "PresetFiles.h"
+#include "PresetAlerts.h"
 
 #include <vector>
 

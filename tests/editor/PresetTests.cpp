@@ -1,6 +1,8 @@
 // Saving and loading presets, switching a channel to an external response and
 // back, and picking a response file in a browser.
 #include "BehaviourRig.h"
+#include "FileSizeLimit.h"
+#include "PresetFiles.h"
 
 #include <random>
 
@@ -148,6 +150,30 @@ TEST (PresetSave, FileThatCannotBeWrittenIsReported)
         EXPECT_TRUE (rig.effects->alerts[0].message.startsWith ("The preset " + target.getFullPathName() + " could not be saved: "));
         EXPECT_GT (rig.effects->alerts[0].message.length(), ("The preset " + target.getFullPathName() + " could not be saved: ").length());
     }
+}
+
+TEST (PresetSave, AFailedSaveLeavesTheFileItWasToReplaceWhole)
+{
+    Scratch scratch;
+    BehaviourRig rig;
+    const auto file = scratch.write ("kept.qlx", presetText ("c1HPF=\"0.5\""));
+    const auto earlier = file.loadFileAsString();
+
+    {
+        // Room for the earlier preset, not for the new one, which holds every setting.
+        const FileSizeLimit fullDisk ((rlim_t) file.getSize());
+        rig.editor->savePreset (file);
+    }
+
+    ASSERT_EQ (rig.effects->alerts.size(), 1u);
+    EXPECT_EQ (rig.effects->alerts[0].title, "Preset Not Saved");
+    EXPECT_EQ (file.loadFileAsString(), earlier);
+    EXPECT_EQ (scratch.folder.findChildFiles (juce::File::findFilesAndDirectories, false).size(), 1) << "nothing left beside it";
+
+    rig.forget();
+    rig.editor->savePreset (file);
+    EXPECT_TRUE (rig.effects->alerts.empty());
+    EXPECT_TRUE (presets::read (file).settings != nullptr);
 }
 
 //==============================================================================
