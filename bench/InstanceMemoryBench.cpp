@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <vector>
 
@@ -16,19 +17,30 @@ namespace
     constexpr int instances = 8;
     constexpr int block = 512;
 
-    /** Resident memory of this process in bytes (Linux), or 0 where unknown. */
-    double residentBytes()
+    struct Usage
     {
+        double heap = 0.0;     // bytes the allocator has handed out and not taken back
+        double resident = 0.0; // pages of the process in memory
+    };
+
+    /** This process's memory (glibc on Linux; zeros elsewhere). */
+    Usage usage()
+    {
+        Usage now;
+       #if defined (__GLIBC__)
+        const auto info = mallinfo2();
+        now.heap = (double) (info.uordblks + info.hblkhd);
+       #endif
         std::ifstream statm ("/proc/self/statm");
         double pages = 0.0, resident = 0.0;
-        if (! (statm >> pages >> resident))
-            return 0.0;
-        return resident * 4096.0;
+        if (statm >> pages >> resident)
+            now.resident = resident * 4096.0;
+        return now;
     }
 
     /** What one more playing instance costs: several are made, prepared and run for a
         second each, so every buffer, response and FFT table they keep is touched. */
-    double bytesPerInstance (double rate)
+    Usage bytesPerInstance (double rate)
     {
         const juce::ScopedJuceInitialiser_GUI juce;
         std::vector<std::unique_ptr<QuillonAudioProcessor>> processors;
@@ -51,7 +63,7 @@ namespace
         // The first instance brings what every later one shares (code, artwork tables, FFT plans).
         processors.push_back (std::make_unique<QuillonAudioProcessor>());
         play (*processors.back());
-        const auto before = residentBytes();
+        const auto before = usage();
 
         for (int i = 0; i < instances; ++i)
         {
@@ -59,19 +71,18 @@ namespace
             play (*processors.back());
         }
 
-        return (residentBytes() - before) / instances;
+        const auto after = usage();
+        return { (after.heap - before.heap) / instances, (after.resident - before.resident) / instances };
     }
 
     void printInstanceMemory (const Results&)
     {
-        std::printf ("\nResident memory of one more playing instance (stereo, blocks of %d, mean of %d):\n", block, instances);
+        std::printf ("\nMemory of one more playing instance (stereo, blocks of %d, mean of %d; MB):\n", block, instances);
+        std::printf ("%10s %12s %12s\n", "rate", "allocated", "resident");
         for (const auto rate : rates)
         {
-            const auto bytes = bytesPerInstance (rate);
-            if (bytes > 0.0)
-                std::printf ("%8d Hz %10.2f MB\n", (int) rate, bytes / 1048576.0);
-            else
-                std::printf ("%8d Hz %10s\n", (int) rate, "-");
+            const auto [heap, resident] = bytesPerInstance (rate);
+            std::printf ("%10d %12.2f %12.2f\n", (int) rate, heap / 1048576.0, resident / 1048576.0);
         }
     }
 }
