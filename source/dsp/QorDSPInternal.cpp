@@ -75,7 +75,12 @@ float* QorDSPInternal::pull (uint8_t* doneFlag, uint32_t time, int32_t channel)
         return output.samples;
 
     process (doneFlag, time, channel);
+    finish (doneFlag, time);
+    return output.samples;
+}
 
+void QorDSPInternal::finish (uint8_t* doneFlag, uint32_t time) noexcept
+{
     if (! done && *doneFlag == 1)
     {
         done = true;
@@ -83,7 +88,6 @@ float* QorDSPInternal::pull (uint8_t* doneFlag, uint32_t time, int32_t channel)
     }
 
     processedTime = time;
-    return output.samples;
 }
 
 float QorDSPInternal::currentValue (int32_t) const

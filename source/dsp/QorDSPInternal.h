@@ -59,12 +59,21 @@ public:
     /** Redirects the output to caller memory (see qordsp::useExternalOutput). */
     void useExternalOutput (float* samples, int32_t sampleCount) noexcept;
 
+    /** Whether the prepare pass of the block at time reached this node. */
+    bool isPreparedFor (uint32_t time) const noexcept { return preparedTime == time; }
+
 protected:
     /** Count = n; grows an owned buffer that is too small. */
     void sizeOutput (int32_t n);
     void prepareInputs (int32_t n, uint32_t time, int32_t channel);
 
+    /** For a node that computed other's block along with its own: records it as pull
+        records a node it processed, so other's pull hands out that block. */
+    static void finishElsewhere (QorDSPInternal& other, uint8_t* doneFlag, uint32_t time) noexcept { other.finish (doneFlag, time); }
+
 private:
+    void finish (uint8_t* doneFlag, uint32_t time) noexcept;
+
     struct OutputBuffer
     {
         int32_t count = 0;

@@ -241,6 +241,34 @@ TEST (BiquadFilters, OutputIsTheDirectFormTwoRecursionOnTheStoredCoefficients)
     }
 }
 
+TEST (BiquadFilters, AStereoFiltersChannelsRunTogetherYetGiveTheirOwnBits)
+{
+    // The two channels of a stereo filter run in one loop; each must give exactly what
+    // a filter of its own gives, through blocks of odd length and parameter changes.
+    const auto leftAt = [] (uint32_t t) { return std::sin (0.05f * (float) t) + 0.3f * std::sin (1.3f * (float) t); };
+    const auto rightAt = [] (uint32_t t) { return (float) ((t * 7919u) % 101u) / 50.0f - 1.0f; };
+    float freq = 700.0f;
+
+    auto stereo = BPeakEQ (channels ({ signal (leftAt), signal (rightAt) }), FloatPtr (&freq), Scalar (0.7f), Scalar (6.0f));
+    auto left = BPeakEQ (signal (leftAt), FloatPtr (&freq), Scalar (0.7f), Scalar (6.0f));
+    auto right = BPeakEQ (signal (rightAt), FloatPtr (&freq), Scalar (0.7f), Scalar (6.0f));
+    uint32_t time = 0;
+
+    for (const int32_t length : { 64, 37, 1, 100, 64, 64 })
+    {
+        freq = length == 100 ? 2500.0f : freq; // one block recomputes its coefficients
+        for (auto* graph : { &stereo, &left, &right })
+            graph->processBlock (length, time);
+        time += (uint32_t) length;
+
+        for (int32_t i = 0; i < length; ++i)
+        {
+            ASSERT_EQ (std::bit_cast<uint32_t> (stereo.node (0)->outputSamples()[i]), std::bit_cast<uint32_t> (left.node (0)->outputSamples()[i])) << length << " " << i;
+            ASSERT_EQ (std::bit_cast<uint32_t> (stereo.node (1)->outputSamples()[i]), std::bit_cast<uint32_t> (right.node (0)->outputSamples()[i])) << length << " " << i;
+        }
+    }
+}
+
 TEST (BiquadFilters, ParametersAreRecomputedOnlyWhenABlockStartsWithNewValues)
 {
     // freq per block: [1000 + i], then a block starting where that one ended
