@@ -33,6 +33,9 @@ public:
     bool isUniform() const override { return uniform; }
 
 private:
+    /** For a sum of two products nothing else holds: computes both in its own pass. */
+    bool addSoleProducts (uint8_t* doneFlag, uint32_t time, int32_t channel);
+
     bool uniform = false;
 };
 

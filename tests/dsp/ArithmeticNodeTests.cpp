@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
@@ -93,6 +94,40 @@ TEST (Arithmetic, BlockConstantOperandsAreFollowedFromBlockToBlock)
                     time += 16;
                 }
             }
+}
+
+TEST (Arithmetic, ASumOfProductsNothingElseHoldsIsOnePassWithTheSameBits)
+{
+    // x × (1 − b) + y × b, as a bypass blend is built: the sum computes the products in
+    // its own pass when nothing else holds them, and must give what the three nodes give.
+    float bypass = 0.3f;
+    // Stereo, so each product is held by both of the sum's nodes.
+    const auto x = channels ({ signal ([] (uint32_t t) { return std::sin (0.01f * (float) t); }),
+                               signal ([] (uint32_t t) { return std::cos (0.02f * (float) t); }) });
+    const auto y = channels ({ signal ([] (uint32_t t) { return 0.001f * (float) t - 0.7f; }),
+                               signal ([] (uint32_t t) { return 0.5f - 0.002f * (float) t; }) });
+    const auto weight = [&] { return Scalar (1.0f) - FloatPtr (&bypass); };
+
+    auto fused = x * weight() + y * FloatPtr (&bypass);
+    const auto keptLeft = x * weight(), keptRight = y * FloatPtr (&bypass); // held here too: three passes
+    auto separate = keptLeft + keptRight;
+    const auto* fusedProduct = fused.node (0)->input (0).node (0);
+
+    uint32_t time = 0;
+    for (const float value : { 0.3f, 0.0f, 1.0f, 0.3f })
+    {
+        bypass = value;
+        fused.processBlock (64, time);
+        separate.processBlock (64, time);
+
+        for (uint32_t c = 0; c < 2; ++c)
+            for (int32_t i = 0; i < 64; ++i)
+                ASSERT_EQ (std::bit_cast<uint32_t> (fused.node (c)->outputSamples()[i]), std::bit_cast<uint32_t> (separate.node (c)->outputSamples()[i]))
+                    << value << " channel " << c << " at " << i;
+        EXPECT_EQ (keptLeft.node (0)->lastTime(), time);
+        EXPECT_NE (fusedProduct->lastTime(), time);
+        time += 64;
+    }
 }
 
 TEST (Arithmetic, CurrentValueFollowsTheInputsChannelByChannel)
