@@ -32,15 +32,15 @@ void multiply (const float* __restrict src, float gain, float* __restrict dst, i
 
 namespace
 {
-    /** Sums width × 4 outputs at once in four vector registers, enough to hide the
-        adds' latency; each output adds its products in the weights' order. */
-    template <int32_t width>
-    [[gnu::always_inline]] inline void weightedSumKernel (const float* const* sources, const float* weights, int32_t count,
-                                                          float* __restrict out, int32_t n) noexcept
+    /** Sums registers × width outputs from position i on, each group in registers across
+        all the weights; returns where it stopped. Each output adds its products in the
+        weights' order, whatever the grouping. */
+    template <int32_t width, int32_t registers>
+    [[gnu::always_inline]] inline int32_t weightedSumGroups (const float* const* sources, const float* weights, int32_t count,
+                                                             float* __restrict out, int32_t i, int32_t n) noexcept
     {
         typedef float Vector __attribute__ ((vector_size (width * sizeof (float))));
-        constexpr int32_t registers = 4, lanes = registers * width;
-        int32_t i = 0;
+        constexpr int32_t lanes = registers * width;
 
         for (; i + lanes <= n; i += lanes)
         {
@@ -60,6 +60,18 @@ namespace
 
             std::memcpy (out + i, acc, sizeof (acc));
         }
+
+        return i;
+    }
+
+    /** Eight registers of sums hide the adds' latency (each waits on the one before it);
+        a block's remainder goes one register, then one sample, at a time. */
+    template <int32_t width>
+    [[gnu::always_inline]] inline void weightedSumKernel (const float* const* sources, const float* weights, int32_t count,
+                                                          float* __restrict out, int32_t n) noexcept
+    {
+        auto i = weightedSumGroups<width, 8> (sources, weights, count, out, 0, n);
+        i = weightedSumGroups<width, 1> (sources, weights, count, out, i, n);
 
         for (; i < n; ++i)
         {
