@@ -72,7 +72,7 @@ namespace
             return *(plans[size] = std::move (entry));
         }
 
-        void measureAll (const std::function<bool()>& keepGoing)
+        void measureAll (const std::function<bool()>& afterEachSize)
         {
             std::vector<std::pair<int32_t, FftwPlanPair*>> known;
             {
@@ -84,17 +84,19 @@ namespace
             // One size at a time, so that a graph needing a new size waits for one at most.
             for (auto [size, entry] : known)
             {
-                if (keepGoing && ! keepGoing())
+                {
+                    const std::lock_guard<std::mutex> planning (plannerMutex);
+                    if (entry->measured)
+                        continue;
+
+                    entry->replaced.push_back (entry->forward.load());
+                    entry->replaced.push_back (entry->inverse.load());
+                    makePlans (*entry, size, FFTW_MEASURE);
+                    entry->measured = true;
+                }
+
+                if (afterEachSize && ! afterEachSize())
                     return;
-
-                const std::lock_guard<std::mutex> planning (plannerMutex);
-                if (entry->measured)
-                    continue;
-
-                entry->replaced.push_back (entry->forward.load());
-                entry->replaced.push_back (entry->inverse.load());
-                makePlans (*entry, size, FFTW_MEASURE);
-                entry->measured = true;
             }
         }
 
@@ -170,9 +172,9 @@ namespace
     }
 }
 
-void measureTransforms (const std::function<bool()>& keepGoing)
+void measureTransforms (const std::function<bool()>& afterEachSize)
 {
-    planCache().measureAll (keepGoing);
+    planCache().measureAll (afterEachSize);
 }
 
 bool allTransformsMeasured()

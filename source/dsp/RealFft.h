@@ -44,9 +44,10 @@ private:
     meanwhile (a graph needing a new size waits; one using known sizes does not), so
     call it from a thread of the host's own after building a graph, not from the
     audio or message thread. Transforms in use switch over at their next execution,
-    without a lock. Results change only by rounding. Between sizes it asks keepGoing,
-    if given, and stops when that says no. */
-void measureTransforms (const std::function<bool()>& keepGoing = {});
+    without a lock. Results change only by rounding. After each size it measured it
+    calls afterEachSize, if given (without FFTW's planner held), and stops when that
+    returns false. */
+void measureTransforms (const std::function<bool()>& afterEachSize = {});
 
 /** Whether every transform size made so far runs measured plans. */
 bool allTransformsMeasured();

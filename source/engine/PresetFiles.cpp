@@ -1,5 +1,6 @@
 #include "PresetFiles.h"
 #include "RegularFileInputStream.h"
+#include "WholeFileWrite.h"
 
 namespace quillon::presets
 {
@@ -21,34 +22,9 @@ juce::Result write (StoredSettings settings, const juce::File& file)
     if (const auto created = file.getParentDirectory().createDirectory(); created.failed())
         return created;
 
-    // Written beside the target and renamed over it only when whole, so a save that
-    // fails (a full disk) leaves the file it was to replace as it was.
-    const juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
     juce::MemoryOutputStream text;
     savedState::toXml (settings, false)->writeTo (text);
-
-    {
-        juce::FileOutputStream out (temporary.getFile());
-
-        if (out.failedToOpen())
-            return out.getStatus();
-
-        out.write (text.getData(), text.getDataSize());
-        out.flush();
-
-        if (out.getStatus().failed())
-            return out.getStatus();
-    }
-
-    // The stream takes a short write (a full disk, a size limit) for success.
-    if (const auto written = temporary.getFile().getSize(); written != (juce::int64) text.getDataSize())
-        return juce::Result::fail ("only " + juce::String (written) + " of " + juce::String (text.getDataSize())
-                                   + " bytes could be written (is the disk full?)");
-
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return juce::Result::fail ("the file could not be replaced");
-
-    return juce::Result::ok();
+    return replaceFileWhole (file, text.getData(), text.getDataSize());
 }
 
 Contents read (const juce::File& file)

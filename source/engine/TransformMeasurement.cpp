@@ -29,10 +29,12 @@ void TransformMeasurement::startIfNeeded()
 
 void TransformMeasurement::run()
 {
-    qordsp::measureTransforms ([this] { return ! threadShouldExit(); });
-
-    if (! threadShouldExit() && qordsp::allTransformsMeasured())
+    // Kept after every size, so a plug-in that plays only briefly still leaves what it found.
+    qordsp::measureTransforms ([this]
+    {
         wisdom.save();
+        return ! threadShouldExit();
+    });
 }
 
 } // namespace quillon

@@ -8,7 +8,8 @@ namespace quillon
 /** Gives the graph's FFTs measured plans: on its creation, the first in a process
     loads the wisdom kept from earlier processes; when started, it measures the sizes
     still running estimated plans on a low-priority thread of its own (never the audio
-    or the message thread) and keeps what it found for the next process. */
+    or the message thread) and keeps what it has found after each size for the next
+    process. */
 class TransformMeasurement : private juce::Thread
 {
 public:

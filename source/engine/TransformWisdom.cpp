@@ -1,6 +1,8 @@
 #include "TransformWisdom.h"
 
 #include "RealFft.h"
+#include "RegularFileInputStream.h"
+#include "WholeFileWrite.h"
 
 namespace quillon
 {
@@ -42,10 +44,14 @@ juce::String TransformWisdom::identity()
 
 bool TransformWisdom::load() const
 {
-    if (! file.existsAsFile() || file.getSize() > largestFileBytes)
+    // Only a regular file: a pipe would never answer and a device never end.
+    const auto stream = RegularFileInputStream::open (file);
+    juce::MemoryBlock bytes;
+    if (stream == nullptr || stream->getTotalLength() > largestFileBytes
+        || stream->readIntoMemoryBlock (bytes) != (size_t) stream->getTotalLength())
         return false;
 
-    const auto text = file.loadFileAsString();
+    const auto text = bytes.toString();
     const auto headerEnd = text.indexOf ("\n\n");
     if (headerEnd < 0)
         return false;
@@ -68,9 +74,8 @@ bool TransformWisdom::save() const
 
     const auto text = juce::String (formatLine) + "\nfor " + identity() + "\nchecksum " + checksumOf (wisdom) + "\n\n" + wisdom;
 
-    // Written beside the file and moved over it, so another process never reads half of it.
-    juce::TemporaryFile temporary (file);
-    return temporary.getFile().replaceWithText (text, false, false, "\n") && temporary.overwriteTargetFileWithTemporary();
+    // Whole or not at all, so another process never reads half of it.
+    return replaceFileWhole (file, text.toRawUTF8(), text.getNumBytesAsUTF8()).wasOk();
 }
 
 } // namespace quillon

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "QuillonAudioProcessor.h"
 #include "RealFft.h"
 #include "TransformWisdom.h"
@@ -7,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -68,6 +70,27 @@ TEST (TransformWisdom, ASoundFileIsReadAndEveryDamagedOrForeignOneIsIgnored)
     ASSERT_TRUE (wisdom.save());
     EXPECT_TRUE (wisdom.load());
     EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+
+    // A save that cannot write everything (a full disk) leaves the file as it was.
+    {
+        const quillon::test::FileSizeLimit fullDisk (100);
+        EXPECT_FALSE (wisdom.save());
+    }
+    EXPECT_EQ (file.loadFileAsString(), sound);
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+}
+
+TEST (TransformWisdom, APipeOrADeviceInItsPlaceIsNeitherWaitedForNorRead)
+{
+    // Opening a pipe blocks until a writer comes, and a device never ends.
+    TemporaryFolder temporary;
+    const auto pipe = temporary.folder.getChildFile ("pipe");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto zeros = temporary.folder.getChildFile ("zeros");
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (zeros, false));
+
+    for (const auto& file : { pipe, zeros })
+        EXPECT_FALSE (TransformWisdom (file).load()) << file.getFileName();
 }
 
 TEST (TransformWisdom, FftwRefusesTextItCannotRead)
