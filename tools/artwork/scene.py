@@ -23,6 +23,7 @@ import argparse
 import math
 import os
 import sys
+import time
 
 import bmesh
 import bpy
@@ -1208,9 +1209,25 @@ def place_microphone(kind, position, distance, sset, M, coll):
 # Rendering
 
 
-def render(path):
-    bpy.context.scene.render.filepath = path
+TIMES = None  # file that collects the render time of every image
+
+
+def render(path, kind="photo"):
+    """Renders to a temporary name and renames it into place when complete,
+    so an interrupted run never leaves a partial image that a resumed run
+    would take for a finished one."""
+    scene = bpy.context.scene
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    tmp = path[:-4] + ".partial.png"
+    scene.render.filepath = tmp
+    t0 = time.monotonic()
     bpy.ops.render.render(write_still=True)
+    seconds = time.monotonic() - t0
+    os.replace(tmp, path)
+    if TIMES:
+        scale = round(scene.render.resolution_x * scene.render.resolution_percentage / 100 / cat.PHOTO_SIZE[0], 2)
+        with open(TIMES, "a") as f:
+            f.write(f"{kind}\t{os.path.relpath(path, os.path.dirname(TIMES))}\t{scale:g}\t{seconds:.1f}\n")
 
 
 def build_room(cabinet):
@@ -1226,7 +1243,7 @@ def build_room(cabinet):
 def do_photo(cabinet, out, samples, scale):
     sset, _ = build_room(cabinet)
     render_settings(bpy.context.scene, samples, scale, transparent=False)
-    render(os.path.join(out, "photos", cabinet + ".png"))
+    render(os.path.join(out, "photos", cabinet + ".png"), "photo")
 
 
 def set_border(scene, objs, margin=0.015):
@@ -1249,7 +1266,7 @@ def set_border(scene, objs, margin=0.015):
     scene.render.border_max_y = min(1.0, max(ys) + margin)
 
 
-def do_overlays(n, out, samples, scale, only=None, skip_existing=False):
+def do_overlays(n, out, samples, scale, only=None, skip_existing=False, budget=None):
     """Two renders per microphone: the microphone itself over holdout
     scenery, and, with direct light only, its shadows on the scenery turned
     into shadow catchers. finish.py lays the first over the second."""
@@ -1278,6 +1295,10 @@ def do_overlays(n, out, samples, scale, only=None, skip_existing=False):
         shadow_path = os.path.join(out, "shadows", f"set{n}", stem + ".png")
         if skip_existing and os.path.exists(path) and os.path.exists(shadow_path):
             continue
+        if budget is not None:
+            if budget[0] <= 0:
+                return
+            budget[0] -= 1
         coll = bpy.data.collections.new("rig")
         scene.collection.children.link(coll)
         objs = place_microphone(mic, pos, dist, sset, M, coll)
@@ -1289,10 +1310,11 @@ def do_overlays(n, out, samples, scale, only=None, skip_existing=False):
         for o in objs:
             o.visible_camera = True
         set_border(scene, objs)
-        render(path)
+        if not (skip_existing and os.path.exists(path)):
+            render(path, "overlay")
 
         # shadows are soft: half resolution and direct light are enough
-        render_settings(scene, 16, 1, transparent=True)
+        render_settings(scene, 16, scale, transparent=True)
         scene.render.resolution_percentage = 50
         scene.cycles.max_bounces = 0
         scene.cycles.use_adaptive_sampling = False
@@ -1302,7 +1324,7 @@ def do_overlays(n, out, samples, scale, only=None, skip_existing=False):
             obj.is_holdout = False
         for o in objs:
             o.visible_camera = False
-        render(shadow_path)
+        render(shadow_path, "shadow")
 
         for o in objs:
             bpy.data.objects.remove(o, do_unlink=True)
@@ -1328,7 +1350,13 @@ def main():
     ap.add_argument("--overlay-samples", type=int, default=48)
     ap.add_argument("--scale", type=int, default=2)
     ap.add_argument("--skip-existing", action="store_true")
+    ap.add_argument("--max-images", type=int, default=0,
+                    help="render at most this many missing images, then stop (0: all)")
+    ap.add_argument("--times", default="", help="append the render time of every image to this file")
     a = ap.parse_args(argv)
+    global TIMES
+    TIMES = a.times or None
+    budget = [a.max_images] if a.max_images > 0 else None
     cabinets = [c for c in a.cabinets.split(",") if c] or cat.CABINETS
     sets = [int(s) for s in a.sets.split(",") if s] or list(range(1, cat.SET_COUNT + 1))
     only = [s for s in a.only.split("|") if s]
@@ -1337,10 +1365,21 @@ def main():
             path = os.path.join(a.out, "photos", c + ".png")
             if a.skip_existing and os.path.exists(path):
                 continue
+            if budget is not None:
+                if budget[0] <= 0:
+                    return
+                budget[0] -= 1
             do_photo(c, a.out, a.photo_samples, a.scale)
     if a.overlays:
         for n in sets:
-            do_overlays(n, a.out, a.overlay_samples, a.scale, only, a.skip_existing)
+            if budget is not None and budget[0] <= 0:
+                return
+            if a.skip_existing and not any(
+                    not (os.path.exists(os.path.join(a.out, "overlays", f"set{n}", stem + ".png"))
+                         and os.path.exists(os.path.join(a.out, "shadows", f"set{n}", stem + ".png")))
+                    for _m, _p, _d, stem in cat.overlay_files() if not only or stem in only):
+                continue  # nothing left in this set: do not build its scene
+            do_overlays(n, a.out, a.overlay_samples, a.scale, only, a.skip_existing, budget)
 
 
 main()
