@@ -613,6 +613,7 @@ BLACK = (0.035, 0.035, 0.037)
 # in size, but their speakers stay where the set puts them.
 CABS = {
     # 4x12 cabinets
+    # the classic: black, salt-and-pepper basket weave, white piping and plate
     "1960": dict(box=(0.76, 0.76, 0.36, 0.02), frame=0.045, tolex=BLACK,
                  cloth=("basket", [(0.78, 0.74, 0.66), (0.22, 0.18, 0.15)]),
                  piping=(0.9, 0.88, 0.82), corners="black", plate=("white", 0.0, 0.70, 0.16, 0.045)),
@@ -621,6 +622,7 @@ CABS = {
                    cloth=("herringbone", [(0.36, 0.26, 0.18), (0.2, 0.14, 0.1)]),
                    piping=(0.42, 0.28, 0.16), corners="brass", plate=("brass", 0.0, 0.70, 0.15, 0.032),
                    handle_metal="brass", side_handle="visible"),
+    # black with a gold cloth, gold piping and plate, chrome corners
     "Eagle": dict(box=(0.76, 0.77, 0.36, 0.02), frame=0.045, tolex=BLACK,
                   cloth=("plain", [(0.56, 0.45, 0.25), (0.85, 0.75, 0.45)]),
                   piping=(0.85, 0.7, 0.35), corners="chrome", plate=("gold", 0.22, 0.70, 0.12, 0.035)),
@@ -642,6 +644,7 @@ CABS = {
                  cloth=("basket", [(0.5, 0.2, 0.1), (0.28, 0.1, 0.06)]),
                  piping=None, corners="black", plate=("black", -0.22, 0.70, 0.12, 0.035),
                  handle_metal="black", side_handle="visible"),
+    # the biggest box: black, dark grey cloth, red piping, chrome plate
     "Oversize": dict(box=(0.80, 0.84, 0.40, 0.02), frame=0.05, tolex=BLACK,
                      cloth=("plain", [(0.22, 0.22, 0.23), (0.5, 0.5, 0.5)]),
                      piping=(0.8, 0.1, 0.08), corners="black", plate=("chrome", 0.0, 0.775, 0.16, 0.04)),
@@ -650,10 +653,12 @@ CABS = {
                      cloth=("sparkle", [(0.1, 0.12, 0.26), (0.2, 0.24, 0.42)]),
                      piping=(0.92, 0.92, 0.94), corners="chrome", plate=("chrome", 0.0, 0.70, 0.2, 0.03),
                      tolex_metal=0.75),
+    # bright orange, a wheat basket weave in a black inner frame
     "Tangerine": dict(box=(0.76, 0.76, 0.36, 0.02), frame=0.06, tolex=(0.93, 0.42, 0.06),
                       cloth=("basket", [(0.86, 0.78, 0.62), (0.45, 0.36, 0.25)]),
                       piping=None, corners="black", plate=None, inner_frame=(0.05, 0.05, 0.05)),
     # 2x12 cabinets
+    # black on black with red piping and a chrome plate
     "Damien": dict(box=(0.72, 0.50, 0.28, 0.02), frame=0.045, tolex=BLACK,
                    cloth=("plain", [(0.04, 0.04, 0.04), (0.25, 0.25, 0.25)]),
                    piping=(0.7, 0.08, 0.06), corners="black", plate=("chrome", 0.0, 0.455, 0.12, 0.03)),
@@ -663,11 +668,13 @@ CABS = {
                    piping=None, corners="chrome", plate=("chrome", 0.2, 0.47, 0.1, 0.025),
                    strap=(0.85, 0.83, 0.78)),
     # combos (open back)
+    # black, a bright silver mesh and a brushed front panel
     "Chordal": dict(box=(0.76, 0.63, 0.28, 0.02), frame=0.04, tolex=BLACK,
                     cloth=("mesh", [(0.72, 0.72, 0.72), (0.08, 0.08, 0.08)]),
                     piping=None, corners="chrome",
                     panel=dict(height=0.1, color=(0.72, 0.73, 0.74), metal=0.9, knobs=10,
                                knob="black", where="front"), plate=None),
+    # brown-black, a diamond-pattern cloth, a copper panel on top, gold plate
     "Top Boost": dict(box=(0.74, 0.58, 0.27, 0.02), frame=0.05, tolex=(0.07, 0.06, 0.055),
                       cloth=("diamond", [(0.28, 0.17, 0.1), (0.6, 0.45, 0.28)]),
                       piping=(0.85, 0.8, 0.68), corners="chrome",
@@ -680,27 +687,32 @@ CABS = {
                    piping=(0.9, 0.88, 0.8), corners="brass",
                    panel=dict(height=0.09, color=(0.78, 0.62, 0.34), metal=0.9, knobs=8,
                               knob="black", where="front"), plate=None, handle_metal="brass"),
+    # black with a black control panel over a silver sparkle cloth
     "Blackface": dict(box=(0.60, 0.53, 0.24, 0.02), frame=0.04, tolex=BLACK,
                       cloth=("sparkle", [(0.7, 0.72, 0.75), (0.28, 0.3, 0.36)]),
                       piping=None, corners=None,
                       panel=dict(height=0.085, color=(0.03, 0.03, 0.03), metal=0.2, knobs=6,
                                  knob="black", where="front"),
                       plate=("chrome", -0.18, 0.39, 0.09, 0.025)),
+    # cream covering, red cloth, brown panel and piping
     "Dazed": dict(box=(0.64, 0.55, 0.25, 0.02), frame=0.045, tolex=(0.83, 0.79, 0.68),
                   cloth=("plain", [(0.36, 0.08, 0.07), (0.6, 0.3, 0.25)]),
                   piping=(0.25, 0.16, 0.1), corners=None,
                   panel=dict(height=0.08, color=(0.24, 0.16, 0.1), metal=0.1, knobs=5,
                              knob="chrome", where="front"), plate=None),
+    # lacquered tweed, striped oxblood linen, chrome panel on top
     "Tweed": dict(box=(0.60, 0.64, 0.26, 0.02), frame=0.035, tolex=(0.8, 0.62, 0.34),
                   cloth=("stripes", [(0.42, 0.26, 0.17), (0.34, 0.17, 0.11)]),
                   piping=None, corners=None, covering="tweed",
                   panel=dict(height=0.0, color=(0.8, 0.8, 0.8), metal=1.0, knobs=8,
                              knob="chicken", where="top"),
                   plate=None, top_handles=1),
+    # black carpet, a perforated steel grille with a horn, casters
     "Manatee": dict(box=(0.60, 0.80, 0.45, 0.04), frame=0.03, tolex=(0.05, 0.05, 0.05),
                     cloth=("perforated", [(0.2, 0.2, 0.21), (0.008, 0.008, 0.008)]),
                     piping=None, corners="chrome", covering="carpet", metal_grille=True,
                     plate=("chrome", 0.0, 0.77, 0.14, 0.025), casters=True),
+    # blue, a pale silver cloth, white piping
     "Motown": dict(box=(0.60, 0.74, 0.40, 0.02), frame=0.05, tolex=(0.08, 0.12, 0.3),
                    cloth=("plain", [(0.62, 0.64, 0.68), (0.85, 0.85, 0.9)]),
                    piping=(0.9, 0.9, 0.9), corners="chrome", plate=("chrome", 0.0, 0.66, 0.12, 0.03)),
