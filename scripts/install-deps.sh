@@ -18,7 +18,7 @@ linux_packages=(
     libfftw3-dev
     libgtest-dev libgmock-dev libbenchmark-dev libzita-convolver-dev jconvolver
     liblilv-dev lv2-dev xvfb xauth xdotool locales
-    python3 python3-numpy
+    python3 python3-numpy python3-pil
 )
 
 # Installed without what they recommend. Ardour is here for the test that loads the LV2

@@ -9,6 +9,8 @@ Writes:
   artwork-knobs.png     every knob strip at five positions, pan, keys, lamps
   artwork-window.png    the window as the editor paints it, with stand-ins
                         for the framework's own controls
+  artwork-2x.png        parts of the window at 1x blown up twice, beside
+                        the same parts from the 2x set (resources/images-2x)
 """
 
 import os
@@ -139,6 +141,50 @@ def knobs_sheet(src):
     return sheet
 
 
+def _open_any(base):
+    for ext in (".png", ".jpg"):
+        if os.path.exists(base + ext):
+            return Image.open(base + ext).convert("RGBA")
+    raise FileNotFoundError(base)
+
+
+def twice_sheet(src, src2, cab="Top Boost", stem="57 Off Axis Close"):
+    """1x pictures scaled up twice (as a host scaling the window sees them)
+    beside the 2x pictures, at 2x pixels."""
+    n = cat.OVERLAY_SET[cab]
+    one, two = [], []
+    for root, out in ((src, one), (src2, two)):
+        ph = _open_any(os.path.join(root, "photos", cab))
+        ov = _open_any(os.path.join(root, "overlays", f"set{n}", stem))
+        out.append(Image.alpha_composite(ph, ov))
+        out.append(_open_any(os.path.join(root, "ui", "eq_panel")))
+        knob = _open_any(os.path.join(root, "ui", "knob_level"))
+        out.append(strip_frame(knob, 127, 80))
+    # the parts to show, in 1x coordinates
+    parts = [(0, (150, 40, 330, 200)), (1, (190, 0, 390, 149)), (2, (0, 0, 78, 84))]
+    pad, lab = 10, 18
+    cells = []
+    for i, box in parts:
+        w, h = 2 * (box[2] - box[0]), 2 * (box[3] - box[1])
+        a = one[i].crop(box).resize((w, h), Image.BICUBIC)
+        b = two[i].crop(tuple(2 * v for v in box))
+        cells.append((a, b, w, h))
+    width = pad + sum(2 * w + 2 * pad for _a, _b, w, _h in cells)
+    height = lab + max(h for *_x, h in cells) + 2 * pad
+    sheet = Image.new("RGB", (width, height), BG)
+    d = ImageDraw.Draw(sheet)
+    x = pad
+    for a, b, w, h in cells:
+        for im, label in ((a, "1x, scaled up"), (b, "2x")):
+            back = Image.new("RGBA", im.size, BG + (255,))
+            back.alpha_composite(im)
+            sheet.paste(back.convert("RGB"), (x, lab + pad))
+            d.text((x, 4), label, fill=(230, 225, 210), font=_font(12))
+            x += w + pad
+        x += pad
+    return sheet
+
+
 def window_preview(src, ch1=("Top Boost", "57 On Axis Close"), ch2=("1960", "U87 Off Axis Mid")):
     """The window as painted, with grey stand-ins for combo boxes and buttons."""
     ui = os.path.join(src, "ui")
@@ -207,6 +253,12 @@ def main():
         save_png(knobs_sheet(src), os.path.join(dst, "artwork-knobs.png"))
     if "window" in what:
         save_png(window_preview(src), os.path.join(dst, "artwork-window.png"))
+    src2 = os.path.normpath(src) + "-2x"
+    if "twice" in what or (not sys.argv[3:] and os.path.isdir(src2)):
+        try:
+            save_png(twice_sheet(src, src2), os.path.join(dst, "artwork-2x.png"))
+        except FileNotFoundError as e:
+            print(f"contact_sheets.py: no artwork-2x.png yet, {e} is missing")
 
 
 if __name__ == "__main__":

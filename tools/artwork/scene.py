@@ -23,6 +23,7 @@ import argparse
 import math
 import os
 import sys
+import time
 
 import bmesh
 import bpy
@@ -477,7 +478,8 @@ def cloth_pattern(kind, colors, w_m, h_m, seed):
         band = (np.floor(Z / 0.0016).astype(int) % 3 == 0)
         base = np.where(band[..., None], c[1], c[0])
         t = 0.85 + 0.15 * weave + 0.08 * (slub - 0.5)
-        rgb = base * t[..., None] + (fleck > 0.97)[..., None] * 0.35
+        spark = 0.35 if len(c) < 3 else 0.6 * c[2][None, None, :]   # a third colour: tinted flecks
+        rgb = base * t[..., None] + (fleck > 0.97)[..., None] * spark
     elif kind == "stripes":
         # linen with irregular horizontal bands (vintage tweed-era cloth)
         rows = np.floor(Z / 0.0022).astype(int)
@@ -498,6 +500,26 @@ def cloth_pattern(kind, colors, w_m, h_m, seed):
         rgb = np.where(hole[..., None], c[1], c[0])
         rgb = rgb * (0.92 + 0.08 * slub)[..., None]
         height = np.where(hole, 0.0, 1.0)
+    elif kind == "herringbone":
+        # twill whose diagonal turns every column: a woollen suit cloth
+        col = 0.012
+        cx = np.floor(X / col).astype(int)
+        fx = X - cx * col
+        u = np.where(cx % 2 == 0, fx + Z, col - fx + Z)
+        rib = 0.5 + 0.5 * np.sin(2 * np.pi * u / 0.0026)
+        seam = np.abs(fx / col - 0.5) > 0.47
+        t = np.clip(rib ** 1.5 + 0.1 * (slub - 0.5), 0, 1)
+        base = c[0][None, None, :] * (1 - t[..., None]) + c[1][None, None, :] * t[..., None]
+        rgb = base * (0.9 + 0.1 * weave)[..., None] * np.where(seam, 0.85, 1.0)[..., None]
+        height = 0.6 * rib + 0.2 * weave
+    elif kind == "grid":
+        # a plain ground crossed by a lattice of contrasting threads
+        p = 0.0125
+        line = ((np.abs((X / p) % 1 - 0.5) > 0.43) | (np.abs((Z / p) % 1 - 0.5) > 0.43))
+        base = np.where(line[..., None], c[1], c[0])
+        t = 0.87 + 0.13 * weave + 0.1 * (slub - 0.5)
+        rgb = base * t[..., None]
+        height = np.where(line, 0.8, 0.45) + 0.2 * weave
     elif kind == "mesh":
         gx = np.abs((X / 0.0018) % 1.0 - 0.5) < 0.18
         gz = np.abs((Z / 0.0018) % 1.0 - 0.5) < 0.18
@@ -591,81 +613,106 @@ BLACK = (0.035, 0.035, 0.037)
 # in size, but their speakers stay where the set puts them.
 CABS = {
     # 4x12 cabinets
+    # the classic: black, salt-and-pepper basket weave, white piping and plate
     "1960": dict(box=(0.76, 0.76, 0.36, 0.02), frame=0.045, tolex=BLACK,
                  cloth=("basket", [(0.78, 0.74, 0.66), (0.22, 0.18, 0.15)]),
                  piping=(0.9, 0.88, 0.82), corners="black", plate=("white", 0.0, 0.70, 0.16, 0.045)),
-    "Angora": dict(box=(0.76, 0.76, 0.36, 0.02), frame=0.05, tolex=(0.86, 0.83, 0.76),
-                   cloth=("plain", [(0.05, 0.05, 0.05), (0.3, 0.3, 0.3)]),
-                   piping=None, corners="black", plate=None, edge_band=(0.12, 0.12, 0.12)),
+    # soft ivory mohair, a coffee herringbone, brass fittings
+    "Angora": dict(box=(0.76, 0.76, 0.36, 0.02), frame=0.05, tolex=(0.87, 0.83, 0.74), covering="wool",
+                   cloth=("herringbone", [(0.36, 0.26, 0.18), (0.2, 0.14, 0.1)]),
+                   piping=(0.42, 0.28, 0.16), corners="brass", plate=("brass", 0.0, 0.70, 0.15, 0.032),
+                   handle_metal="brass", side_handle="visible"),
+    # black with a gold cloth, gold piping and plate, chrome corners
     "Eagle": dict(box=(0.76, 0.77, 0.36, 0.02), frame=0.045, tolex=BLACK,
                   cloth=("plain", [(0.56, 0.45, 0.25), (0.85, 0.75, 0.45)]),
                   piping=(0.85, 0.7, 0.35), corners="chrome", plate=("gold", 0.22, 0.70, 0.12, 0.035)),
-    "Excel": dict(box=(0.77, 0.76, 0.36, 0.02), frame=0.045, tolex=BLACK,
-                  cloth=("plain", [(0.46, 0.46, 0.47), (0.8, 0.8, 0.8)]),
+    # oxblood covering, a slate-grey cloth with a charcoal lattice, chrome
+    "Excel": dict(box=(0.77, 0.76, 0.36, 0.02), frame=0.045, tolex=(0.22, 0.035, 0.05), covering="croc",
+                  cloth=("grid", [(0.4, 0.41, 0.44), (0.1, 0.1, 0.11)]),
                   piping=None, corners="chrome", plate=("chrome", 0.0, 0.705, 0.14, 0.035)),
+    # bottle green, a dark green herringbone, cream piping, a brass plate
     "Green": dict(box=(0.76, 0.76, 0.36, 0.02), frame=0.045, tolex=(0.06, 0.2, 0.11),
-                  cloth=("basket", [(0.86, 0.8, 0.62), (0.55, 0.47, 0.32)]),
-                  piping=(0.92, 0.88, 0.76), corners="black", plate=None),
-    "Igor": dict(box=(0.76, 0.76, 0.38, 0.02), frame=0.055, tolex=(0.28, 0.29, 0.3),
-                 cloth=("mesh", [(0.12, 0.12, 0.12), (0.02, 0.02, 0.02)]),
-                 piping=None, corners="steel", plate=None, covering="carpet"),
-    "Ogre": dict(box=(0.76, 0.76, 0.36, 0.02), frame=0.05, tolex=(0.3, 0.18, 0.1),
-                 cloth=("plain", [(0.16, 0.11, 0.08), (0.4, 0.3, 0.2)]),
-                 piping=(0.75, 0.75, 0.75), corners="chrome", plate=("chrome", -0.22, 0.70, 0.12, 0.035)),
+                  cloth=("herringbone", [(0.22, 0.28, 0.2), (0.07, 0.09, 0.07)]),
+                  piping=(0.92, 0.88, 0.76), corners="black", plate=("brass", 0.0, 0.70, 0.12, 0.03)),
+    # a steel case in bronze hammertone, black steel mesh, steel fittings
+    "Igor": dict(box=(0.76, 0.76, 0.38, 0.02), frame=0.055, tolex=(0.48, 0.36, 0.21), covering="hammertone",
+                 cloth=("mesh", [(0.16, 0.16, 0.17), (0.02, 0.02, 0.02)]),
+                 piping=None, corners="steel", plate=("steel", -0.2, 0.71, 0.16, 0.03),
+                 handle_metal="steel", side_handle="visible"),
+    # big and rough: dark brown reptile covering, rust-red cloth, black fittings
+    "Ogre": dict(box=(0.76, 0.76, 0.36, 0.02), frame=0.05, tolex=(0.22, 0.14, 0.08), covering="croc",
+                 cloth=("basket", [(0.5, 0.2, 0.1), (0.28, 0.1, 0.06)]),
+                 piping=None, corners="black", plate=("black", -0.22, 0.70, 0.12, 0.035),
+                 handle_metal="black", side_handle="visible"),
+    # the biggest box: black, dark grey cloth, red piping, chrome plate
     "Oversize": dict(box=(0.80, 0.84, 0.40, 0.02), frame=0.05, tolex=BLACK,
                      cloth=("plain", [(0.22, 0.22, 0.23), (0.5, 0.5, 0.5)]),
                      piping=(0.8, 0.1, 0.08), corners="black", plate=("chrome", 0.0, 0.775, 0.16, 0.04)),
-    "Sterling": dict(box=(0.76, 0.76, 0.36, 0.02), frame=0.045, tolex=(0.62, 0.63, 0.65),
-                     cloth=("plain", [(0.05, 0.05, 0.06), (0.4, 0.4, 0.45)]),
-                     piping=(0.1, 0.1, 0.1), corners="chrome", plate=None, tolex_metal=0.35),
+    # polished silver covering, midnight-blue sparkle cloth, chrome
+    "Sterling": dict(box=(0.76, 0.76, 0.36, 0.02), frame=0.045, tolex=(0.6, 0.61, 0.64),
+                     cloth=("sparkle", [(0.1, 0.12, 0.26), (0.2, 0.24, 0.42)]),
+                     piping=(0.92, 0.92, 0.94), corners="chrome", plate=("chrome", 0.0, 0.70, 0.2, 0.03),
+                     tolex_metal=0.75),
+    # bright orange, a wheat basket weave in a black inner frame
     "Tangerine": dict(box=(0.76, 0.76, 0.36, 0.02), frame=0.06, tolex=(0.93, 0.42, 0.06),
                       cloth=("basket", [(0.86, 0.78, 0.62), (0.45, 0.36, 0.25)]),
                       piping=None, corners="black", plate=None, inner_frame=(0.05, 0.05, 0.05)),
     # 2x12 cabinets
+    # black on black with red piping and a chrome plate
     "Damien": dict(box=(0.72, 0.50, 0.28, 0.02), frame=0.045, tolex=BLACK,
                    cloth=("plain", [(0.04, 0.04, 0.04), (0.25, 0.25, 0.25)]),
                    piping=(0.7, 0.08, 0.06), corners="black", plate=("chrome", 0.0, 0.455, 0.12, 0.03)),
-    "Genzie": dict(box=(0.74, 0.52, 0.30, 0.02), frame=0.05, tolex=(0.35, 0.05, 0.07),
-                   cloth=("plain", [(0.08, 0.07, 0.07), (0.3, 0.3, 0.3)]),
-                   piping=None, corners="chrome", plate=None),
+    # crimson reptile covering, salt-and-pepper cloth, chrome corners, a white strap
+    "Genzie": dict(box=(0.74, 0.52, 0.30, 0.02), frame=0.05, tolex=(0.52, 0.07, 0.09), covering="croc",
+                   cloth=("basket", [(0.55, 0.55, 0.55), (0.14, 0.14, 0.15)]),
+                   piping=None, corners="chrome", plate=("chrome", 0.2, 0.47, 0.1, 0.025),
+                   strap=(0.85, 0.83, 0.78)),
     # combos (open back)
+    # black, a bright silver mesh and a brushed front panel
     "Chordal": dict(box=(0.76, 0.63, 0.28, 0.02), frame=0.04, tolex=BLACK,
                     cloth=("mesh", [(0.72, 0.72, 0.72), (0.08, 0.08, 0.08)]),
                     piping=None, corners="chrome",
                     panel=dict(height=0.1, color=(0.72, 0.73, 0.74), metal=0.9, knobs=10,
                                knob="black", where="front"), plate=None),
+    # brown-black, a diamond-pattern cloth, a copper panel on top, gold plate
     "Top Boost": dict(box=(0.74, 0.58, 0.27, 0.02), frame=0.05, tolex=(0.07, 0.06, 0.055),
                       cloth=("diamond", [(0.28, 0.17, 0.1), (0.6, 0.45, 0.28)]),
                       piping=(0.85, 0.8, 0.68), corners="chrome",
                       panel=dict(height=0.0, color=(0.75, 0.45, 0.22), metal=0.9, knobs=6,
                                  knob="cream", where="top"),
                       plate=("gold", 0.0, 0.475, 0.1, 0.03), top_handles=1),
+    # royal blue, a midnight cloth flecked with gold, brass panel and corners
     "Zodiac": dict(box=(0.72, 0.61, 0.27, 0.02), frame=0.045, tolex=(0.1, 0.15, 0.32),
-                   cloth=("sparkle", [(0.58, 0.6, 0.64), (0.3, 0.32, 0.38)]),
-                   piping=(0.85, 0.85, 0.85), corners="chrome",
-                   panel=dict(height=0.09, color=(0.82, 0.83, 0.82), metal=0.9, knobs=8,
-                              knob="chrome", where="front"), plate=None),
+                   cloth=("sparkle", [(0.08, 0.08, 0.14), (0.15, 0.15, 0.26), (0.95, 0.76, 0.32)]),
+                   piping=(0.9, 0.88, 0.8), corners="brass",
+                   panel=dict(height=0.09, color=(0.78, 0.62, 0.34), metal=0.9, knobs=8,
+                              knob="black", where="front"), plate=None, handle_metal="brass"),
+    # black with a black control panel over a silver sparkle cloth
     "Blackface": dict(box=(0.60, 0.53, 0.24, 0.02), frame=0.04, tolex=BLACK,
                       cloth=("sparkle", [(0.7, 0.72, 0.75), (0.28, 0.3, 0.36)]),
                       piping=None, corners=None,
                       panel=dict(height=0.085, color=(0.03, 0.03, 0.03), metal=0.2, knobs=6,
                                  knob="black", where="front"),
                       plate=("chrome", -0.18, 0.39, 0.09, 0.025)),
+    # cream covering, red cloth, brown panel and piping
     "Dazed": dict(box=(0.64, 0.55, 0.25, 0.02), frame=0.045, tolex=(0.83, 0.79, 0.68),
                   cloth=("plain", [(0.36, 0.08, 0.07), (0.6, 0.3, 0.25)]),
                   piping=(0.25, 0.16, 0.1), corners=None,
                   panel=dict(height=0.08, color=(0.24, 0.16, 0.1), metal=0.1, knobs=5,
                              knob="chrome", where="front"), plate=None),
+    # lacquered tweed, striped oxblood linen, chrome panel on top
     "Tweed": dict(box=(0.60, 0.64, 0.26, 0.02), frame=0.035, tolex=(0.8, 0.62, 0.34),
                   cloth=("stripes", [(0.42, 0.26, 0.17), (0.34, 0.17, 0.11)]),
                   piping=None, corners=None, covering="tweed",
                   panel=dict(height=0.0, color=(0.8, 0.8, 0.8), metal=1.0, knobs=8,
                              knob="chicken", where="top"),
                   plate=None, top_handles=1),
+    # black carpet, a perforated steel grille with a horn, casters
     "Manatee": dict(box=(0.60, 0.80, 0.45, 0.04), frame=0.03, tolex=(0.05, 0.05, 0.05),
                     cloth=("perforated", [(0.2, 0.2, 0.21), (0.008, 0.008, 0.008)]),
                     piping=None, corners="chrome", covering="carpet", metal_grille=True,
                     plate=("chrome", 0.0, 0.77, 0.14, 0.025), casters=True),
+    # blue, a pale silver cloth, white piping
     "Motown": dict(box=(0.60, 0.74, 0.40, 0.02), frame=0.05, tolex=(0.08, 0.12, 0.3),
                    cloth=("plain", [(0.62, 0.64, 0.68), (0.85, 0.85, 0.9)]),
                    piping=(0.9, 0.9, 0.9), corners="chrome", plate=("chrome", 0.0, 0.66, 0.12, 0.03)),
@@ -675,6 +722,8 @@ CABS = {
 def corner_material(kind):
     if kind == "chrome":
         return mat_plain("corner_chrome", (0.8, 0.8, 0.82), rough=0.12, metal=1.0)
+    if kind == "brass":
+        return mat_plain("corner_brass", (0.78, 0.6, 0.32), rough=0.22, metal=1.0)
     if kind == "steel":
         return mat_grain("corner_steel", (0.55, 0.56, 0.58), rough=0.35, metal=1.0,
                          scale=300, strength=0.1)
@@ -700,6 +749,18 @@ def build_cabinet(name):
     elif cover == "carpet":
         tol = mat_grain("carpet", spec["tolex"], rough=0.95, scale=1400, strength=0.6,
                         variation=0.25, kind="carpet")
+    elif cover == "wool":
+        # long soft pile, lighter at the tips
+        tol = mat_grain("wool", spec["tolex"], rough=1.0, scale=500, strength=1.0,
+                        variation=0.3, kind="carpet")
+    elif cover == "croc":
+        # embossed reptile grain: large scales, glossy lacquer
+        tol = mat_grain("croc", spec["tolex"], rough=0.38, scale=110, strength=0.8,
+                        variation=0.2, coat=0.35)
+    elif cover == "hammertone":
+        # hammered metallic paint over a steel case
+        tol = mat_grain("hammertone", spec["tolex"], rough=0.33, metal=0.75, scale=140,
+                        strength=0.55, variation=0.1, kind="hammer")
     else:
         tol = mat_grain("tolex", spec["tolex"], rough=0.42, scale=900, strength=0.3,
                         metal=spec.get("tolex_metal", 0.0))
@@ -823,7 +884,12 @@ def build_cabinet(name):
             for fy in (0.05, D - 0.05):
                 objs.append(cylinder("foot", (fx, fy, 0.0), (fx, fy, foot), 0.022, 0.025,
                                      mat=rubber, segs=24))
-    hm = mat_plain("handle", (0.8, 0.8, 0.82), rough=0.2, metal=1.0)
+    hm = {
+        "chrome": lambda: mat_plain("handle", (0.8, 0.8, 0.82), rough=0.2, metal=1.0),
+        "brass": lambda: mat_plain("handle", (0.78, 0.6, 0.32), rough=0.22, metal=1.0),
+        "black": lambda: mat_plain("handle", (0.03, 0.03, 0.03), rough=0.35, spec=0.6),
+        "steel": lambda: mat_plain("handle", (0.55, 0.56, 0.58), rough=0.4, metal=1.0),
+    }[spec.get("handle_metal", "chrome")]()
     leather = mat_grain("leather", (0.04, 0.035, 0.03), rough=0.45, scale=600, strength=0.3)
     if H > 0.6:
         # recessed side handle on the visible (left) side
@@ -832,14 +898,22 @@ def build_cabinet(name):
                         hm, bevel=0.01))
         objs.append(cylinder("bar", (x0 - 0.012, D * 0.5 - 0.07, hz + 0.02), (x0 - 0.012, D * 0.5 + 0.07, hz + 0.02),
                              0.006, mat=hm, segs=16))
-    else:
-        pass
+    if spec.get("side_handle") == "visible":
+        # the same handle on the side the camera sees
+        hz = z0 + H * 0.62
+        objs.append(box("dish_r", x1 - 0.002, x1 + 0.003, D * 0.5 - 0.1, D * 0.5 + 0.1, hz - 0.045,
+                        hz + 0.045, hm, bevel=0.01))
+        objs.append(cylinder("bar_r", (x1 + 0.012, D * 0.5 - 0.07, hz + 0.02),
+                             (x1 + 0.012, D * 0.5 + 0.07, hz + 0.02), 0.006, mat=hm, segs=16))
     nh = spec.get("top_handles", 1 if H <= 0.66 else 0)
+    strap = leather
+    if spec.get("strap"):
+        strap = mat_grain("strap", spec["strap"], rough=0.45, scale=600, strength=0.3)
     for i in range(nh):
         hx = (i - (nh - 1) / 2) * 0.22
         pts = [(hx - 0.08, D * 0.5, z1 + 0.004), (hx - 0.06, D * 0.5, z1 + 0.035),
                (hx + 0.06, D * 0.5, z1 + 0.035), (hx + 0.08, D * 0.5, z1 + 0.004)]
-        objs.append(tube("strap", pts, 0.008, leather))
+        objs.append(tube("strap", pts, 0.008, strap))
         for e in (-0.085, 0.085):
             objs.append(box("strapcap", hx + e - 0.016, hx + e + 0.016, D * 0.5 - 0.018, D * 0.5 + 0.018,
                             z1 - 0.001, z1 + 0.006, hm, bevel=0.003))
@@ -849,6 +923,9 @@ def build_cabinet(name):
             "white": mat_plain("plate", (0.9, 0.88, 0.82), rough=0.3),
             "gold": mat_plain("plate", (0.85, 0.66, 0.3), rough=0.2, metal=1.0),
             "chrome": mat_plain("plate", (0.82, 0.82, 0.84), rough=0.12, metal=1.0),
+            "brass": mat_plain("plate", (0.78, 0.6, 0.32), rough=0.25, metal=1.0),
+            "black": mat_plain("plate", (0.02, 0.02, 0.022), rough=0.15, spec=0.7),
+            "steel": mat_grain("plate", (0.6, 0.61, 0.63), rough=0.4, metal=1.0, scale=300, strength=0.1),
         }[kind]
         objs.append(box("plate", px - pw / 2, px + pw / 2, -0.006, -0.001, pz - ph / 2, pz + ph / 2,
                         pmat, bevel=0.004))
@@ -1208,9 +1285,25 @@ def place_microphone(kind, position, distance, sset, M, coll):
 # Rendering
 
 
-def render(path):
-    bpy.context.scene.render.filepath = path
+TIMES = None  # file that collects the render time of every image
+
+
+def render(path, kind="photo"):
+    """Renders to a temporary name and renames it into place when complete,
+    so an interrupted run never leaves a partial image that a resumed run
+    would take for a finished one."""
+    scene = bpy.context.scene
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    tmp = path[:-4] + ".partial.png"
+    scene.render.filepath = tmp
+    t0 = time.monotonic()
     bpy.ops.render.render(write_still=True)
+    seconds = time.monotonic() - t0
+    os.replace(tmp, path)
+    if TIMES:
+        scale = round(scene.render.resolution_x * scene.render.resolution_percentage / 100 / cat.PHOTO_SIZE[0], 2)
+        with open(TIMES, "a") as f:
+            f.write(f"{kind}\t{os.path.relpath(path, os.path.dirname(TIMES))}\t{scale:g}\t{seconds:.1f}\n")
 
 
 def build_room(cabinet):
@@ -1226,7 +1319,7 @@ def build_room(cabinet):
 def do_photo(cabinet, out, samples, scale):
     sset, _ = build_room(cabinet)
     render_settings(bpy.context.scene, samples, scale, transparent=False)
-    render(os.path.join(out, "photos", cabinet + ".png"))
+    render(os.path.join(out, "photos", cabinet + ".png"), "photo")
 
 
 def set_border(scene, objs, margin=0.015):
@@ -1249,7 +1342,7 @@ def set_border(scene, objs, margin=0.015):
     scene.render.border_max_y = min(1.0, max(ys) + margin)
 
 
-def do_overlays(n, out, samples, scale, only=None, skip_existing=False):
+def do_overlays(n, out, samples, scale, only=None, skip_existing=False, budget=None):
     """Two renders per microphone: the microphone itself over holdout
     scenery, and, with direct light only, its shadows on the scenery turned
     into shadow catchers. finish.py lays the first over the second."""
@@ -1278,6 +1371,10 @@ def do_overlays(n, out, samples, scale, only=None, skip_existing=False):
         shadow_path = os.path.join(out, "shadows", f"set{n}", stem + ".png")
         if skip_existing and os.path.exists(path) and os.path.exists(shadow_path):
             continue
+        if budget is not None:
+            if budget[0] <= 0:
+                return
+            budget[0] -= 1
         coll = bpy.data.collections.new("rig")
         scene.collection.children.link(coll)
         objs = place_microphone(mic, pos, dist, sset, M, coll)
@@ -1289,10 +1386,11 @@ def do_overlays(n, out, samples, scale, only=None, skip_existing=False):
         for o in objs:
             o.visible_camera = True
         set_border(scene, objs)
-        render(path)
+        if not (skip_existing and os.path.exists(path)):
+            render(path, "overlay")
 
         # shadows are soft: half resolution and direct light are enough
-        render_settings(scene, 16, 1, transparent=True)
+        render_settings(scene, 16, scale, transparent=True)
         scene.render.resolution_percentage = 50
         scene.cycles.max_bounces = 0
         scene.cycles.use_adaptive_sampling = False
@@ -1302,7 +1400,7 @@ def do_overlays(n, out, samples, scale, only=None, skip_existing=False):
             obj.is_holdout = False
         for o in objs:
             o.visible_camera = False
-        render(shadow_path)
+        render(shadow_path, "shadow")
 
         for o in objs:
             bpy.data.objects.remove(o, do_unlink=True)
@@ -1328,7 +1426,13 @@ def main():
     ap.add_argument("--overlay-samples", type=int, default=48)
     ap.add_argument("--scale", type=int, default=2)
     ap.add_argument("--skip-existing", action="store_true")
+    ap.add_argument("--max-images", type=int, default=0,
+                    help="render at most this many missing images, then stop (0: all)")
+    ap.add_argument("--times", default="", help="append the render time of every image to this file")
     a = ap.parse_args(argv)
+    global TIMES
+    TIMES = a.times or None
+    budget = [a.max_images] if a.max_images > 0 else None
     cabinets = [c for c in a.cabinets.split(",") if c] or cat.CABINETS
     sets = [int(s) for s in a.sets.split(",") if s] or list(range(1, cat.SET_COUNT + 1))
     only = [s for s in a.only.split("|") if s]
@@ -1337,10 +1441,21 @@ def main():
             path = os.path.join(a.out, "photos", c + ".png")
             if a.skip_existing and os.path.exists(path):
                 continue
+            if budget is not None:
+                if budget[0] <= 0:
+                    return
+                budget[0] -= 1
             do_photo(c, a.out, a.photo_samples, a.scale)
     if a.overlays:
         for n in sets:
-            do_overlays(n, a.out, a.overlay_samples, a.scale, only, a.skip_existing)
+            if budget is not None and budget[0] <= 0:
+                return
+            if a.skip_existing and not any(
+                    not (os.path.exists(os.path.join(a.out, "overlays", f"set{n}", stem + ".png"))
+                         and os.path.exists(os.path.join(a.out, "shadows", f"set{n}", stem + ".png")))
+                    for _m, _p, _d, stem in cat.overlay_files() if not only or stem in only):
+                continue  # nothing left in this set: do not build its scene
+            do_overlays(n, a.out, a.overlay_samples, a.scale, only, a.skip_existing, budget)
 
 
 main()

@@ -1,12 +1,17 @@
 """Draws the fixed images of the plug-in window with cairo and numpy.
 
     python3 tools/artwork/ui.py resources/images/ui
+    python3 tools/artwork/ui.py resources/images-2x/ui --scale 2
 
 Background, equaliser panel, knob film strips, pan strip, mute keys and
 bypass lamps. The knob strips and the printed scales share one geometry
 (KNOBS below): every knob's centre is the centre of its frame, and the scale
 of the panel is printed around the same centre at the same angles, so the
 pointer of frame k points at the value that frame k stands for.
+
+Everything is drawn in the window's coordinates (1x pixels); --scale 2 draws
+the same pictures on surfaces twice as large, so the 2x images are the 1x
+ones with twice the detail, and every frame of a strip twice as large.
 """
 
 import math
@@ -89,9 +94,13 @@ def frame_fraction(k, frames=FRAMES):
 # cairo helpers
 
 
-def surface(w, h):
-    s = cairo.ImageSurface(cairo.FORMAT_ARGB32, w, h)
-    return s, cairo.Context(s)
+def surface(w, h, scale=1):
+    """A w x h surface in window units, of w*scale x h*scale pixels."""
+    s = cairo.ImageSurface(cairo.FORMAT_ARGB32, w * scale, h * scale)
+    ctx = cairo.Context(s)
+    if scale != 1:
+        ctx.scale(scale, scale)
+    return s, ctx
 
 
 def to_pil(s):
@@ -173,18 +182,19 @@ def _smoothstep(e0, e1, x):
     return t * t * (3 - 2 * t)
 
 
-def draw_knob(w, h, angle_deg, style="eq"):
-    """One frame: RGBA uint8 array of h x w. angle: pointer, clockwise from up."""
-    W, H = w * SS, h * SS
+def draw_knob(w, h, angle_deg, style="eq", scale=1):
+    """One frame: RGBA uint8 array of h*scale x w*scale. angle: pointer,
+    clockwise from up. Geometry is in 1x pixels whatever the scale."""
+    W, H = w * SS * scale, h * SS * scale
     R = knob_radius(w, h) if style != "small" else 0.5 * min(w, h) - 1.2
     cx, cy = 0.5 * w, 0.5 * h
     ys, xs = np.mgrid[0:H, 0:W].astype(np.float32)
-    x = (xs + 0.5) / SS - cx
-    y = (ys + 0.5) / SS - cy
+    x = (xs + 0.5) / (SS * scale) - cx
+    y = (ys + 0.5) / (SS * scale) - cy
     r = np.sqrt(x * x + y * y)
     th = np.arctan2(x, -y)                # clockwise from up
     rot = math.radians(angle_deg)
-    px = 1.0 / SS
+    px = 1.0 / (SS * scale)
 
     rgb = np.zeros((H, W, 3), np.float32)
     alpha = np.zeros((H, W), np.float32)
@@ -265,17 +275,18 @@ def draw_knob(w, h, angle_deg, style="eq"):
     out_rgb = np.where(a[..., None] > 1e-6, col * inside[..., None] / np.maximum(a, 1e-6)[..., None], 0)
     rgba = np.concatenate([out_rgb * a[..., None], a[..., None]], -1)   # premultiplied
     # box-filter down to the frame size
-    rgba = rgba.reshape(h, SS, w, SS, 4).mean(axis=(1, 3))
+    rgba = rgba.reshape(h * scale, SS, w * scale, SS, 4).mean(axis=(1, 3))
     a = rgba[..., 3:4]
     straight = np.where(a > 1e-6, rgba[..., :3] / np.maximum(a, 1e-6), 0)
     out = np.concatenate([straight, a], -1)
     return np.clip(out * 255 + 0.5, 0, 255).astype(np.uint8)
 
 
-def knob_strip(w, h, style="eq", frames=FRAMES):
-    strip = np.zeros((h * frames, w, 4), np.uint8)
+def knob_strip(w, h, style="eq", frames=FRAMES, scale=1):
+    fh = h * scale
+    strip = np.zeros((fh * frames, w * scale, 4), np.uint8)
     for k in range(frames):
-        strip[k * h:(k + 1) * h] = draw_knob(w, h, value_angle(frame_fraction(k, frames)), style)
+        strip[k * fh:(k + 1) * fh] = draw_knob(w, h, value_angle(frame_fraction(k, frames)), style, scale)
     return Image.fromarray(strip, "RGBA")
 
 
@@ -375,9 +386,9 @@ def quill(ctx, x0, y0, x1, y1, width, rgba):
     ctx.stroke()
 
 
-def eq_panel():
+def eq_panel(scale=1):
     w, h = PANEL_SIZE
-    s, ctx = surface(w, h)
+    s, ctx = surface(w, h, scale)
     # brushed dark plate with rounded corners and a bevelled rim
     rounded(ctx, 0.5, 0.5, w - 1, h - 1, 6)
     ctx.set_source(vgrad(0, h, [(0, (0.2, 0.205, 0.215, 1)), (1, (0.13, 0.135, 0.145, 1))]))
@@ -387,12 +398,12 @@ def eq_panel():
     ctx.stroke()
     img = to_pil(s)
     a = np.asarray(img).astype(np.float32)
-    n = noise_layer(w, h, 5, 3.2, streak=9)
+    n = noise_layer(w * scale, h * scale, 5, 3.2, streak=9 * scale)
     mask = a[..., 3] > 0
     a[..., :3] = np.where(mask[..., None], np.clip(a[..., :3] + n[..., None], 0, 255), a[..., :3])
     base = Image.fromarray(a.astype(np.uint8), "RGBA")
 
-    s, ctx = surface(w, h)
+    s, ctx = surface(w, h, scale)
     # separators between the filter, band and output sections
     for xs in (97.5, 197.5, 289.5):
         ctx.set_line_width(1)
@@ -496,9 +507,9 @@ def small_knob_marks(ctx, cx, cy, r):
         ctx.stroke()
 
 
-def background():
+def background(scale=1):
     W, H = 810, 600
-    s, ctx = surface(W, H)
+    s, ctx = surface(W, H, scale)
     ctx.set_source(vgrad(0, H, [(0, (0.085, 0.088, 0.095, 1)), (1, (0.055, 0.056, 0.06, 1))]))
     ctx.paint()
     # title bar: brushed graphite with a bright lower lip
@@ -514,11 +525,12 @@ def background():
     ctx.fill()
     img = to_pil(s)
     a = np.asarray(img).astype(np.float32)
-    a[:40, :, :3] += noise_layer(W, 40, 1, 3.0, streak=15)[..., None]
-    a[41:, :, :3] += noise_layer(W, H - 41, 2, 1.4)[..., None]
+    S = scale
+    a[:40 * S, :, :3] += noise_layer(W * S, 40 * S, 1, 3.0, streak=15 * S)[..., None]
+    a[41 * S:, :, :3] += noise_layer(W * S, (H - 41) * S, 2, 1.4)[..., None]
     base = Image.fromarray(np.clip(a, 0, 255).astype(np.uint8), "RGBA")
 
-    s, ctx = surface(W, H)
+    s, ctx = surface(W, H, scale)
     # wordmark
     draw_emblem(ctx, 21, 20, 28)
     font(ctx, SERIF, 25, bold=True, italic=True)
@@ -585,11 +597,12 @@ def background():
 # Pan strip, mute keys, lamps
 
 
-def pan_strip():
+def pan_strip(scale=1):
     w, h, n = 65, 15, 63
-    strip = np.zeros((h * n, w, 3), np.uint8)
+    fh = h * scale
+    strip = np.zeros((fh * n, w * scale, 3), np.uint8)
     for k in range(n):
-        s, ctx = surface(w, h)
+        s, ctx = surface(w, h, scale)
         ctx.set_source(vgrad(0, h, [(0, (0.03, 0.03, 0.035, 1)), (0.5, (0.09, 0.09, 0.1, 1)),
                                     (1, (0.16, 0.16, 0.17, 1))]))
         ctx.paint()
@@ -626,13 +639,13 @@ def pan_strip():
         ctx.rectangle(0.5, 0.5, w - 1, h - 1)
         ctx.set_source_rgba(0, 0, 0, 0.8)
         ctx.stroke()
-        strip[k * h:(k + 1) * h] = np.asarray(to_pil(s).convert("RGB"))
+        strip[k * fh:(k + 1) * fh] = np.asarray(to_pil(s).convert("RGB"))
     return Image.fromarray(strip, "RGB")
 
 
-def mute_key(on):
+def mute_key(on, scale=1):
     w, h = 24, 15
-    s, ctx = surface(w, h)
+    s, ctx = surface(w, h, scale)
     rounded(ctx, 0.5, 0.5, w - 1, h - 1, 3)
     ctx.set_source_rgba(0, 0, 0, 0.85)
     ctx.fill()
@@ -660,11 +673,11 @@ def mute_key(on):
     return to_pil(s)
 
 
-def lamp(lit):
+def lamp(lit, scale=1):
     n = 11
     S = 8
     W = n * S
-    s, ctx = surface(W, W)
+    s, ctx = surface(W, W, scale)
     ctx.scale(S, S)
     c = n / 2
     if lit:
@@ -693,37 +706,41 @@ def lamp(lit):
     ctx.set_source_rgba(1, 1, 1, 0.75 if lit else 0.3)
     ctx.fill()
     big = to_pil(s)
-    return big.convert("RGBa").resize((n, n), Image.BOX).convert("RGBA")
+    return big.convert("RGBa").resize((n * scale, n * scale), Image.BOX).convert("RGBA")
 
 
 # --------------------------------------------------------------------------
 
 
-def build_all():
+def build_all(scale=1):
     out = {
-        "background": background(),
-        "eq_panel": eq_panel(),
-        "pan": pan_strip(),
-        "mute_off": mute_key(False),
-        "mute_on": mute_key(True),
-        "lamp_on": lamp(True),
-        "lamp_off": lamp(False),
+        "background": background(scale),
+        "eq_panel": eq_panel(scale),
+        "pan": pan_strip(scale),
+        "mute_off": mute_key(False, scale),
+        "mute_on": mute_key(True, scale),
+        "lamp_on": lamp(True, scale),
+        "lamp_off": lamp(False, scale),
     }
     for name, knob in KNOBS.items():
         _, _, w, h = knob["bounds"]
-        out[name] = knob_strip(w, h)
-    out["knob_small"] = knob_strip(26, 26, style="small")
+        out[name] = knob_strip(w, h, scale=scale)
+    out["knob_small"] = knob_strip(26, 26, style="small", scale=scale)
     return out
 
 
 def main():
-    dst = sys.argv[1]
-    for name, im in build_all().items():
+    import argparse
+    ap = argparse.ArgumentParser()
+    ap.add_argument("dst")
+    ap.add_argument("--scale", type=int, default=1)
+    a = ap.parse_args()
+    for name, im in build_all(a.scale).items():
         w, h, mode, _frames = cat.UI_IMAGES[name]
         if im.mode != mode:
             im = im.convert(mode)
-        assert im.size == (w, h), (name, im.size)
-        save_png(im, os.path.join(dst, name + ".png"))
+        assert im.size == (w * a.scale, h * a.scale), (name, im.size)
+        save_png(im, os.path.join(a.dst, name + ".png"))
 
 
 if __name__ == "__main__":
