@@ -16,7 +16,11 @@ class QuillonAudioProcessor;
 
 /** The plug-in window: two cabinet channels with their selectors, steppers,
     equaliser knobs, bypass lamps, mute, pan and external-response browser, and
-    the preset buttons with the master and dynamics knobs above them. */
+    the preset buttons with the master and dynamics knobs above them.
+
+    Everything sits on one content component laid out at 100 %, which the window
+    scales by the user's zoom (the background's right-click menu); a host's own
+    scale factor applies to the window on top of that. */
 class QuillonAudioProcessorEditor : public juce::AudioProcessorEditor,
                                     public juce::ComboBox::Listener,
                                     public juce::Slider::Listener,
@@ -35,6 +39,16 @@ public:
     ~QuillonAudioProcessorEditor() override;
 
     void paint (juce::Graphics& g) override;
+
+    /** The window at 100 %, holding every control; the editor shows it zoomed. */
+    juce::Component& getContent() noexcept { return *content; }
+
+    /** The zoom in per cent; setting one resizes the window and remembers it for the user. */
+    int getZoom() const noexcept { return zoomPercent; }
+    void setZoom (int percent);
+    /** The background's menu: the zoom choices, the current one ticked; item IDs are the percentages. */
+    juce::PopupMenu createZoomMenu() const;
+    void showZoomMenu();
 
     void comboBoxChanged (juce::ComboBox* selector) override;
     void sliderValueChanged (juce::Slider* slider) override;
@@ -58,6 +72,21 @@ public:
 
 private:
     using ImageButton = std::unique_ptr<juce::DrawableButton>;
+
+    /** The window at 100 %: paints the surface under the controls. */
+    class Content final : public juce::Component
+    {
+    public:
+        explicit Content (QuillonAudioProcessorEditor& window) : owner (window) {}
+
+        void paint (juce::Graphics& g) override;
+        void mouseDown (const juce::MouseEvent& event) override;
+
+    private:
+        QuillonAudioProcessorEditor& owner;
+    };
+
+    void applyZoom();
 
     void addSelectors (int channel);
     void addKnobs (int first, int end);
@@ -99,6 +128,9 @@ private:
     void chooseFile (const char* title, int dialogFlags, std::function<void (const juce::File&)> use);
 
     QuillonAudioProcessor& quillonProcessor;
+
+    std::unique_ptr<Content> content;
+    int zoomPercent;
 
     // Children, each owned through its own pointer; indices follow the tables of ControlLayout.h.
     std::array<std::unique_ptr<juce::ComboBox>, quillon::layout::selectors.size()> selectors;
