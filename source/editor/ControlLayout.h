@@ -179,7 +179,7 @@ struct ExternalResponse
     Bounds browserBounds;
 };
 
-/** Each channel's cabinet photograph, with its microphone overlay. */
+/** Each channel's cabinet photograph, with its microphone overlay: where a response file can be dropped. */
 inline constexpr std::array<Bounds, 2> photographs {{ { 11, 79, 388, 252 }, { 411, 79, 388, 252 } }};
 
 inline constexpr std::array<ExternalResponse, 2> externalResponses {{

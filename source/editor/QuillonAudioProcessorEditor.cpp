@@ -64,6 +64,11 @@ namespace
         return std::make_unique<TwinDrawable> (image);
     }
 
+    // The drop highlight: what a drop would do, drawn over everything.
+    const juce::Colour dropAccepted { 0xff3cd23c };
+    const juce::Colour dropRefused { 0xffe03030 };
+    constexpr int dropOutline = 3;
+
     int selectorIndex (int channel, int part) noexcept
     {
         return (channel - 1) * layout::selectorsPerChannel + part;
@@ -355,6 +360,11 @@ void QuillonAudioProcessorEditor::Content::paint (juce::Graphics& g)
     paintEditorSurface (g, owner.artworkOf (1), owner.artworkOf (2));
 }
 
+void QuillonAudioProcessorEditor::Content::paintOverChildren (juce::Graphics& g)
+{
+    owner.paintDropHighlight (g);
+}
+
 void QuillonAudioProcessorEditor::Content::mouseDown (const juce::MouseEvent& event)
 {
     // Only clicks on the background get here: every control takes its own.
@@ -407,6 +417,70 @@ void QuillonAudioProcessorEditor::showZoomMenu()
         if (window != nullptr && chosen != 0)
             window->setZoom (chosen);
     });
+}
+
+//==============================================================================
+bool QuillonAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray&)
+{
+    // Every drag, so that the highlight can also say when a drop would do nothing.
+    return true;
+}
+
+void QuillonAudioProcessorEditor::followDrag (const juce::StringArray& files, int x, int y)
+{
+    const auto target = fileDrop.targetAt (files, content->getLocalPoint (this, juce::Point<int> (x, y)));
+
+    if (! dropHighlight || dropHighlight->area != target.area || dropHighlight->accepted() != target.accepted())
+        content->repaint();
+
+    dropHighlight = target;
+}
+
+void QuillonAudioProcessorEditor::fileDragEnter (const juce::StringArray& files, int x, int y)
+{
+    followDrag (files, x, y);
+}
+
+void QuillonAudioProcessorEditor::fileDragMove (const juce::StringArray& files, int x, int y)
+{
+    followDrag (files, x, y);
+}
+
+void QuillonAudioProcessorEditor::fileDragExit (const juce::StringArray&)
+{
+    fileDrop.end();
+    dropHighlight.reset();
+    content->repaint();
+}
+
+void QuillonAudioProcessorEditor::filesDropped (const juce::StringArray& files, int x, int y)
+{
+    const auto target = fileDrop.targetAt (files, content->getLocalPoint (this, juce::Point<int> (x, y)));
+    fileDragExit (files);
+
+    switch (target.action)
+    {
+        case DropTarget::Action::importResponse:
+            responseImport->importFile (target.channel, target.file);
+            repaint();
+            break;
+
+        case DropTarget::Action::loadPreset:
+            loadPreset (target.file);
+            break;
+
+        case DropTarget::Action::nothing:
+            break;
+    }
+}
+
+void QuillonAudioProcessorEditor::paintDropHighlight (juce::Graphics& g) const
+{
+    if (! dropHighlight)
+        return;
+
+    g.setColour (dropHighlight->accepted() ? dropAccepted : dropRefused);
+    g.drawRect (dropHighlight->area, dropOutline);
 }
 
 //==============================================================================
