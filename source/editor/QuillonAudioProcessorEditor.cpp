@@ -8,6 +8,8 @@
 #include "QuillonAudioProcessor.h"
 #include "RegularFileInputStream.h"
 #include "ResponseNames.h"
+#include "TwinImages.h"
+#include "ZoomSetting.h"
 
 using namespace quillon;
 
@@ -59,8 +61,13 @@ namespace
 
     std::unique_ptr<juce::Drawable> createDrawable (UiImage image)
     {
-        return juce::Drawable::createFromImageData (uiImageData (image), (size_t) uiImageSize (image));
+        return std::make_unique<TwinDrawable> (image);
     }
+
+    // The drop highlight: what a drop would do, drawn over everything.
+    const juce::Colour dropAccepted { 0xff3cd23c };
+    const juce::Colour dropRefused { 0xffe03030 };
+    constexpr int dropOutline = 3;
 
     int selectorIndex (int channel, int part) noexcept
     {
@@ -70,11 +77,17 @@ namespace
 
 //==============================================================================
 QuillonAudioProcessorEditor::QuillonAudioProcessorEditor (QuillonAudioProcessor& owner)
-    : AudioProcessorEditor (owner), quillonProcessor (owner), effects (std::make_unique<ProcessorEffects> (owner))
+    : AudioProcessorEditor (owner), quillonProcessor (owner),
+      content (std::make_unique<Content> (*this)), zoomPercent (zoom::remembered()),
+      effects (std::make_unique<ProcessorEffects> (owner))
 {
-    setSize (layout::windowWidth, layout::windowHeight);
+    setOpaque (true);
+    addAndMakeVisible (*content);
+    content->setBounds (0, 0, layout::windowWidth, layout::windowHeight);
+    applyZoom();
     setFocusContainerType (FocusContainerType::keyboardFocusContainer);
     setMouseClickGrabsKeyboardFocus (false);
+    content->setMouseClickGrabsKeyboardFocus (false);
 
     // A folder that cannot be made goes unreported: the preset dialogs still start from its path.
     presetFolder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile (presetFolderName);
@@ -129,7 +142,7 @@ void QuillonAudioProcessorEditor::addSelectors (int channel)
         const auto& row = layout::selectors[(size_t) index];
         auto& box = *(selectors[(size_t) index] = std::make_unique<juce::ComboBox> (row.name));
 
-        addAndMakeVisible (box);
+        content->addAndMakeVisible (box);
         box.setTooltip (row.tooltip);
         box.setEditableText (false);
         box.setJustificationType (juce::Justification::centredLeft);
@@ -148,9 +161,10 @@ void QuillonAudioProcessorEditor::addKnobs (int first, int end)
     for (int i = first; i < end; ++i)
     {
         const auto& row = layout::knobs[(size_t) i];
+        const auto twin = uiImage (row.strip, Density::x2);
         auto& knob = *(knobs[(size_t) i] = std::make_unique<FilmStripKnob> (uiImageData (row.strip), uiImageSize (row.strip),
-                                                                          row.name, row.frames));
-        addAndMakeVisible (knob);
+                                                                          row.name, row.frames, twin.data, twin.size));
+        content->addAndMakeVisible (knob);
         knob.setRange (row.minimum, row.maximum, row.interval);
         knob.setSliderStyle (row.style);
         knob.addListener (this);
@@ -181,7 +195,7 @@ void QuillonAudioProcessorEditor::addMutes (const juce::Drawable* off, const juc
 
         button.setImages (off, off, off, off, on, on, on, on);
         button.setClickingTogglesState (true);
-        addAndMakeVisible (button);
+        content->addAndMakeVisible (button);
         button.setTooltip (row.tooltip);
         // The classic look's translucent light blue behind a pressed key; this JUCE's default look is dark there.
         button.setColour (juce::DrawableButton::backgroundOnColourId, muteOnBackground);
@@ -196,7 +210,7 @@ void QuillonAudioProcessorEditor::addPresetButtons()
     {
         auto& b = *(*button = std::make_unique<juce::TextButton> (row->name));
 
-        addAndMakeVisible (b);
+        content->addAndMakeVisible (b);
         b.setTooltip (row->tooltip);
         b.setButtonText (row->text);
         b.setConnectedEdges (row->connectedEdges);
@@ -212,7 +226,7 @@ void QuillonAudioProcessorEditor::addSteppers()
         const auto& row = layout::selectors[i];
         auto& slider = *(steppers[i] = std::make_unique<juce::Slider> (row.stepperName));
 
-        addAndMakeVisible (slider);
+        content->addAndMakeVisible (slider);
         // Its values are exactly the selector's item IDs: 10, 20, ... up to ten times the item count.
         slider.setRange (10.0, 10.0 * layout::itemTexts (row.list).size(), 10.0);
         slider.setSliderStyle (juce::Slider::IncDecButtons);
@@ -232,7 +246,7 @@ void QuillonAudioProcessorEditor::addBypasses (const juce::Drawable* active, con
 
         button.setImages (active, nullptr, nullptr, nullptr, bypassed);
         button.setClickingTogglesState (true);
-        addAndMakeVisible (button);
+        content->addAndMakeVisible (button);
         button.setTooltip (texts::bypassTooltip (row.stage, button.getToggleState()));
         button.setColour (juce::DrawableButton::backgroundColourId, bypassBackground);
         button.setColour (juce::DrawableButton::backgroundOnColourId, bypassBackground);
@@ -248,7 +262,7 @@ void QuillonAudioProcessorEditor::addImportButtons()
         const auto& row = layout::externalResponses[i];
         auto& button = *(importButtons[i] = std::make_unique<juce::TextButton> (row.importName));
 
-        addAndMakeVisible (button);
+        content->addAndMakeVisible (button);
         button.setButtonText ("Import IR...");
         button.setTooltip (texts::importTooltip ((int) i + 1));
         button.addListener (this);
@@ -282,7 +296,7 @@ void QuillonAudioProcessorEditor::addBrowsers()
             responseImport->selectStoredFile (channel);
 
     for (auto& browser : browsers)
-        addAndMakeVisible (*browser);
+        content->addAndMakeVisible (*browser);
 
     for (auto& browser : browsers)
         browser->addListener (this);
@@ -337,7 +351,136 @@ quillon::ChannelArtwork QuillonAudioProcessorEditor::artworkOf (int channel) con
 
 void QuillonAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    paintEditorSurface (g, artworkOf (1), artworkOf (2));
+    // Only a rounded zoom's spare pixel at the edges shows the window itself.
+    g.fillAll (juce::Colours::black);
+}
+
+void QuillonAudioProcessorEditor::Content::paint (juce::Graphics& g)
+{
+    paintEditorSurface (g, owner.artworkOf (1), owner.artworkOf (2));
+}
+
+void QuillonAudioProcessorEditor::Content::paintOverChildren (juce::Graphics& g)
+{
+    owner.paintDropHighlight (g);
+}
+
+void QuillonAudioProcessorEditor::Content::mouseDown (const juce::MouseEvent& event)
+{
+    // Only clicks on the background get here: every control takes its own.
+    if (event.mods.isPopupMenu())
+        owner.showZoomMenu();
+}
+
+//==============================================================================
+void QuillonAudioProcessorEditor::applyZoom()
+{
+    const auto scale = (float) zoomPercent / 100.0f;
+
+    // The content keeps its 100 % bounds: every child's bounds and every click scale with it exactly.
+    content->setTransform (juce::AffineTransform::scale (scale));
+    setSize (juce::roundToInt (layout::windowWidth * scale), juce::roundToInt (layout::windowHeight * scale));
+}
+
+void QuillonAudioProcessorEditor::setZoom (int percent)
+{
+    if (! zoom::isChoice (percent))
+        return;
+
+    zoom::remember (percent); // unwritable settings only cost the next window its zoom
+
+    if (percent != zoomPercent)
+    {
+        zoomPercent = percent;
+        applyZoom();
+    }
+}
+
+juce::PopupMenu QuillonAudioProcessorEditor::createZoomMenu() const
+{
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("Zoom");
+
+    for (const int percent : zoom::choices)
+        menu.addItem (percent, juce::String (percent) + " %", true, percent == zoomPercent);
+
+    return menu;
+}
+
+void QuillonAudioProcessorEditor::showZoomMenu()
+{
+    // Drawn at the window's own scale, at the pointer.
+    const auto options = juce::PopupMenu::Options().withTargetComponent (content.get()).withMousePosition();
+
+    createZoomMenu().showMenuAsync (options, [window = juce::Component::SafePointer (this)] (int chosen)
+    {
+        if (window != nullptr && chosen != 0)
+            window->setZoom (chosen);
+    });
+}
+
+//==============================================================================
+bool QuillonAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray&)
+{
+    // Every drag, so that the highlight can also say when a drop would do nothing.
+    return true;
+}
+
+void QuillonAudioProcessorEditor::followDrag (const juce::StringArray& files, int x, int y)
+{
+    const auto target = fileDrop.targetAt (files, content->getLocalPoint (this, juce::Point<int> (x, y)));
+
+    if (! dropHighlight || dropHighlight->area != target.area || dropHighlight->accepted() != target.accepted())
+        content->repaint();
+
+    dropHighlight = target;
+}
+
+void QuillonAudioProcessorEditor::fileDragEnter (const juce::StringArray& files, int x, int y)
+{
+    followDrag (files, x, y);
+}
+
+void QuillonAudioProcessorEditor::fileDragMove (const juce::StringArray& files, int x, int y)
+{
+    followDrag (files, x, y);
+}
+
+void QuillonAudioProcessorEditor::fileDragExit (const juce::StringArray&)
+{
+    fileDrop.end();
+    dropHighlight.reset();
+    content->repaint();
+}
+
+void QuillonAudioProcessorEditor::filesDropped (const juce::StringArray& files, int x, int y)
+{
+    const auto target = fileDrop.targetAt (files, content->getLocalPoint (this, juce::Point<int> (x, y)));
+    fileDragExit (files);
+
+    switch (target.action)
+    {
+        case DropTarget::Action::importResponse:
+            responseImport->importFile (target.channel, target.file);
+            repaint();
+            break;
+
+        case DropTarget::Action::loadPreset:
+            loadPreset (target.file);
+            break;
+
+        case DropTarget::Action::nothing:
+            break;
+    }
+}
+
+void QuillonAudioProcessorEditor::paintDropHighlight (juce::Graphics& g) const
+{
+    if (! dropHighlight)
+        return;
+
+    g.setColour (dropHighlight->accepted() ? dropAccepted : dropRefused);
+    g.drawRect (dropHighlight->area, dropOutline);
 }
 
 //==============================================================================

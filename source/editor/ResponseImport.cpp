@@ -53,6 +53,12 @@ void ResponseImport::playFile (int channel, const juce::File& file)
     effects->loadExternalResponse (channel);
 }
 
+void ResponseImport::importFile (int channel, const juce::File& file)
+{
+    setFlag (channel, true);
+    playFile (channel, file);
+}
+
 void ResponseImport::showStoredFile (int channel)
 {
     const auto file = processor.getExternalFile (channel);

@@ -48,6 +48,11 @@ public:
     /** External mode playing a file that is there, shown in the browser (a preset's). */
     void playFile (int channel, const juce::File& file);
 
+    /** A file given to the channel whatever mode it is in (a file dropped on its
+        photograph): external mode, the file stored, shown in the browser and loaded, as
+        picking it in the browser after Import does. */
+    void importFile (int channel, const juce::File& file);
+
     /** Takes the browser's highlighted row as the channel's file; loads it when it is
         a regular file (a folder is stored but loads nothing). */
     void pickResponseFile (int channel);

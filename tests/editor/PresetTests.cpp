@@ -13,23 +13,6 @@ using namespace quillon::test;
 
 namespace
 {
-    /** A fresh folder that goes away with the test. */
-    struct Scratch
-    {
-        Scratch() { folder.deleteRecursively(); folder.createDirectory(); }
-        ~Scratch() { folder.deleteRecursively(); }
-
-        juce::File write (const juce::String& name, const juce::String& text) const
-        {
-            auto f = folder.getChildFile (name);
-            f.replaceWithText (text);
-            return f;
-        }
-
-        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getChildFile ("quillon-presets-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
-    };
-
     juce::String presetText (const juce::String& attributes)
     {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QUILLONSETTINGS " + attributes + "/>\n";
@@ -56,24 +39,6 @@ namespace
     {
         rig.editor->loadPreset (preset);
         runMessageLoop (120);
-    }
-
-    bool browserShown (EditorRig& rig, int channel)
-    {
-        return rig.child<juce::FileBrowserComponent> ("C" + juce::String (channel) + "FileBrowser").isVisible();
-    }
-
-    juce::FileBrowserComponent& browser (EditorRig& rig, int channel)
-    {
-        return rig.child<juce::FileBrowserComponent> ("C" + juce::String (channel) + "FileBrowser");
-    }
-
-    /** Shows a folder in a channel's browser and highlights one of its entries, as a click would. */
-    void highlight (EditorRig& rig, int channel, const juce::File& entry)
-    {
-        auto& b = browser (rig, channel);
-        b.setRoot (entry.getParentDirectory());
-        runMessageLoopUntil ([&] { b.getDisplayComponent()->setSelectedFile (entry); return b.getHighlightedFile() == entry; }, 3000);
     }
 }
 
