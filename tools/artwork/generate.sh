@@ -19,7 +19,7 @@
 # every Blender and every heavy step holds the lock file $ARTWORK_RAW/.lock,
 # so a second generate.sh (a test render, another step) waits for its turn.
 # The render time of every image is appended to $ARTWORK_RAW/times.tsv.
-# Expect about an hour for the 1x photographs and overlays and about five
+# Expect about an hour for the 1x photographs and overlays and two and a half
 # hours for the 2x ones on a busy two-core machine (docs/artwork.md).
 set -eu
 
