@@ -1,13 +1,19 @@
 #include "BenchResults.h"
+#include "ZitaConvolver.h"
 
 #include "Convolution.h"
 #include "IRLoader.h"
+#include "Parameters.h"
 #include "QuillonAudioProcessor.h"
 #include "RawInput.h"
+#include "RealFft.h"
 #include "ResponseCatalogue.h"
 #include "Settings.h"
 
+#include <array>
 #include <cstdio>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace qordsp::bench
@@ -18,10 +24,33 @@ namespace
     constexpr double rates[] = { 44100.0, 48000.0, 96000.0, 192000.0 };
     constexpr int32_t blockSizes[] = { 64, 256, 1024 };
 
-    std::string name (const char* what, double rate, int32_t block)
+    /** The default response, the one both channels start with. */
+    const juce::String responseName ("1960 121 On Axis Close");
+
+    /** Settings the whole plug-in runs with: its defaults, and one where every stage
+        does audible work (equalisers boosting and cutting, both filters well inside the
+        band, more dynamics). */
+    struct Setting
     {
-        return std::string ("engine/") + what + "/" + std::to_string ((int) rate) + "/" + std::to_string (block);
+        const char* name;
+        std::vector<std::pair<int, float>> values;
+    };
+
+    const std::array<Setting, 2> settings { {
+        { "default", {} },
+        { "active", { { quillon::parameter::c1HPF, 0.3f }, { quillon::parameter::c2HPF, 0.3f },
+                      { quillon::parameter::c1LMLevel, 0.8f }, { quillon::parameter::c2LMLevel, 0.2f },
+                      { quillon::parameter::c1HMLevel, 0.3f }, { quillon::parameter::c2HMLevel, 0.7f },
+                      { quillon::parameter::c1LPF, 0.6f }, { quillon::parameter::c2LPF, 0.6f },
+                      { quillon::parameter::dynamics, 0.7f } } },
+    } };
+
+    std::string name (const std::string& what, double rate, int32_t block)
+    {
+        return "engine/" + what + "/" + std::to_string ((int) rate) + "/" + std::to_string (block);
     }
+
+    std::string graphName (const Setting& setting) { return std::string ("graph-") + setting.name; }
 
     std::vector<float> noise (int32_t n)
     {
@@ -32,13 +61,24 @@ namespace
         return x;
     }
 
-    /** The whole plug-in, stereo in and out, with its default settings. */
-    void runGraph (benchmark::State& state, double rate, int32_t block)
+    qordsp::Buffer defaultResponse (double rate)
+    {
+        quillon::IRLoader loader;
+        return loader.loadFromMemory (quillon::ResponseCatalogue::bytes (responseName),
+                                      quillon::ResponseCatalogue::size (responseName), rate);
+    }
+
+    /** The whole plug-in, stereo in and out. */
+    void runGraph (benchmark::State& state, const Setting& setting, double rate, int32_t block)
     {
         const juce::ScopedJuceInitialiser_GUI juce; // the processor runs a timer
         QuillonAudioProcessor processor;
         processor.setPlayConfigDetails (2, 2, rate, block);
+        processor.setNonRealtime (true); // no measuring thread beside the timed loop: measured here
         processor.prepareToPlay (rate, block);
+        measureTransforms(); // as zita plans its own
+        for (const auto& [index, value] : setting.values)
+            processor.setParameterValue (index, value);
 
         const auto input = noise (block);
         juce::AudioBuffer<float> buffer (2, block);
@@ -54,8 +94,8 @@ namespace
         }
     }
 
-    /** The baseline: the graph's four convolutions (two channels of two cabinet
-        channels) with the default response, alone. */
+    /** The graph's four convolutions (two channels of two cabinet channels) with the
+        default response, alone. */
     void runConvolutions (benchmark::State& state, double rate, int32_t block)
     {
         Settings context;
@@ -63,12 +103,10 @@ namespace
         context.setBlockSize (block);
         const SettingsScope scope (context);
 
-        const juce::String responseName ("1960 121 On Axis Close");
-        quillon::IRLoader loader;
-        const auto response = loader.loadFromMemory (quillon::ResponseCatalogue::bytes (responseName),
-                                                     quillon::ResponseCatalogue::size (responseName), rate);
+        const auto response = defaultResponse (rate);
         auto input = RawInput (2);
         auto convolutions = concatenate (QorIPPConvolve (input, response), QorIPPConvolve (input, response));
+        measureTransforms();
 
         const auto x = noise (block);
         uint32_t time = 0;
@@ -82,6 +120,35 @@ namespace
             benchmark::DoNotOptimize (convolutions.node (3)->outputSamples());
         }
     }
+
+    /** The same four convolutions done by zita-convolver in its fastest configuration:
+        the work no cabinet simulator of this kind can avoid. */
+    void runZitaConvolutions (benchmark::State& state, double rate, int32_t block)
+    {
+        const auto response = defaultResponse (rate);
+        const std::vector<float> taps (response.channel (0), response.channel (0) + response.numFrames());
+
+        std::array<std::unique_ptr<Zita>, 4> convolvers;
+        for (auto& convolver : convolvers)
+        {
+            convolver = std::make_unique<Zita> (taps, block);
+            if (! convolver->ok())
+            {
+                state.SkipWithError ("zita-convolver refused the configuration");
+                return;
+            }
+        }
+
+        const auto x = noise (block);
+        std::vector<float> y ((size_t) block);
+
+        for (auto _ : state)
+        {
+            for (auto& convolver : convolvers)
+                convolver->process (x.data(), y.data(), block);
+            benchmark::DoNotOptimize (y.data());
+        }
+    }
 }
 
 void registerEngineBenchmarks()
@@ -89,20 +156,34 @@ void registerEngineBenchmarks()
     for (const auto rate : rates)
         for (const auto block : blockSizes)
         {
-            addBenchmark (name ("graph", rate, block), block, [=] (benchmark::State& s) { runGraph (s, rate, block); });
+            for (const auto& setting : settings)
+                addBenchmark (name (graphName (setting), rate, block), block,
+                              [&setting, rate, block] (benchmark::State& s) { runGraph (s, setting, rate, block); });
+
             addBenchmark (name ("convolutions", rate, block), block, [=] (benchmark::State& s) { runConvolutions (s, rate, block); });
+            addBenchmark (name ("zita", rate, block), block, [=] (benchmark::State& s) { runZitaConvolutions (s, rate, block); });
         }
 }
 
 void printEngineTable (const Results& results)
 {
-    std::printf ("\nWhole graph, stereo, default settings (ns per sample frame; graph / its four convolutions alone):\n");
-    std::printf ("%8s %6s %14s %14s\n", "rate", "block", "graph ns/smp", "graph/convs");
+    std::printf ("\nWhole plug-in, stereo (ns per sample frame), against its four convolutions done by zita-convolver\n"
+                 "(one level, partition = block) and by our own convolution node alone:\n");
+    std::printf ("%8s %6s %12s %14s %12s %14s %12s %14s\n", "rate", "block", "zita ns", "default ns", "default/zita",
+                 "active ns", "active/zita", "default/ours");
 
     for (const auto rate : rates)
         for (const auto block : blockSizes)
-            std::printf ("%8d %6d %14s %14s\n", (int) rate, block, nanoseconds (results, name ("graph", rate, block)).c_str(),
-                         ratio (results, name ("graph", rate, block), name ("convolutions", rate, block)).c_str());
+        {
+            const auto zita = name ("zita", rate, block);
+            const auto byDefault = name (graphName (settings[0]), rate, block);
+            const auto active = name (graphName (settings[1]), rate, block);
+
+            std::printf ("%8d %6d %12s %14s %12s %14s %12s %14s\n", (int) rate, block, nanoseconds (results, zita).c_str(),
+                         nanoseconds (results, byDefault).c_str(), ratio (results, byDefault, zita).c_str(),
+                         nanoseconds (results, active).c_str(), ratio (results, active, zita).c_str(),
+                         ratio (results, byDefault, name ("convolutions", rate, block)).c_str());
+        }
 }
 
 const Family engine { registerEngineBenchmarks, printEngineTable };

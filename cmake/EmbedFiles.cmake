@@ -1,24 +1,24 @@
-# quillon_embed_files(<target> FUNCTION <name> DIRECTORY <dir> PATTERN <glob>)
+# quillon_embed_files(<target> FUNCTION <name> DIRECTORY <dir> PATTERN <glob>... [OPTIONAL])
 #
-# Compiles every file under DIRECTORY matching PATTERN into <target> as read-only
-# data, with a sorted name table returned by `const quillon::EmbeddedFileTable& <name>()`
-# (declared by the caller). A file's name is its path under DIRECTORY without the
-# extension. The bytes go in with the assembler's .incbin, so embedding costs no
-# source text however large the files are.
+# Compiles every file under DIRECTORY matching one of the PATTERNs into <target> as
+# read-only data, with a name table sorted by name returned by
+# `const quillon::EmbeddedFileTable& <name>()` (declared by the caller). A file's name
+# is its path under DIRECTORY without the extension; two files of one name (a.png and
+# a.jpg) are an error. The bytes go in with the assembler's .incbin, so embedding
+# costs no source text however large the files are. OPTIONAL: an empty or missing
+# DIRECTORY gives an empty table without a warning.
 function(quillon_embed_files target)
-    cmake_parse_arguments(EMBED "" "FUNCTION;DIRECTORY;PATTERN" "" ${ARGN})
+    cmake_parse_arguments(EMBED "OPTIONAL" "FUNCTION;DIRECTORY" "PATTERN" ${ARGN})
     string(MAKE_C_IDENTIFIER "${EMBED_FUNCTION}" id)
 
-    file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE "${EMBED_DIRECTORY}" "${EMBED_DIRECTORY}/${EMBED_PATTERN}")
-    list(SORT files)
+    set(globs ${EMBED_PATTERN})
+    list(TRANSFORM globs PREPEND "${EMBED_DIRECTORY}/")
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS RELATIVE "${EMBED_DIRECTORY}" ${globs})
 
-    set(assembly "")
-    set(declarations "")
-    set(entries "")
-    set(index 0)
-
-    foreach(relative IN LISTS files)
-        set(path "${EMBED_DIRECTORY}/${relative}")
+    # Sorted by name, as the table is searched: "Top" before "Top Boost", which the
+    # paths "Top.png" and "Top Boost.png" would not give. A tab sorts before any name's character.
+    set(keyed "")
+    foreach(relative IN LISTS found)
         get_filename_component(directory "${relative}" DIRECTORY)
         get_filename_component(stem "${relative}" NAME_WLE)
         if(directory)
@@ -26,7 +26,33 @@ function(quillon_embed_files target)
         else()
             set(name "${stem}")
         endif()
+        list(APPEND keyed "${name}\t${relative}")
+    endforeach()
+    list(SORT keyed)
 
+    set(files "")
+    set(names "")
+    set(previous "")
+    foreach(entry IN LISTS keyed)
+        string(FIND "${entry}" "\t" tab)
+        string(SUBSTRING "${entry}" 0 ${tab} name)
+        math(EXPR start "${tab} + 1")
+        string(SUBSTRING "${entry}" ${start} -1 relative)
+        if(name STREQUAL previous)
+            message(FATAL_ERROR "quillon_embed_files: ${EMBED_DIRECTORY}/${name} exists in two formats")
+        endif()
+        set(previous "${name}")
+        list(APPEND names "${name}")
+        list(APPEND files "${relative}")
+    endforeach()
+
+    set(assembly "")
+    set(declarations "")
+    set(entries "")
+    set(index 0)
+
+    foreach(relative name IN ZIP_LISTS files names)
+        set(path "${EMBED_DIRECTORY}/${relative}")
         file(SIZE "${path}" size)
         set(symbol "${id}_${index}")
         string(REPLACE "\\" "\\\\" escaped_path "${path}")
@@ -43,7 +69,9 @@ function(quillon_embed_files target)
 
     list(LENGTH files count)
     if(count EQUAL 0)
-        message(WARNING "quillon_embed_files: nothing matches ${EMBED_DIRECTORY}/${EMBED_PATTERN}")
+        if(NOT EMBED_OPTIONAL)
+            message(WARNING "quillon_embed_files: nothing matches ${EMBED_DIRECTORY}/${EMBED_PATTERN}")
+        endif()
         set(entries "    { \"\", nullptr, 0 },\n")
     endif()
 

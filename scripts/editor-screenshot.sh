@@ -2,11 +2,13 @@
 # Writes the plug-in window as our VST2 host shows it, opened through the VST2
 # interface into a host window on a virtual display:
 #
-#   scripts/editor-screenshot.sh [BUILD]   docs/editor.png, Linux build (default build/)
-#   scripts/editor-screenshot.sh --windows docs/editor-windows.png, build-windows/ under wine
+#   scripts/editor-screenshot.sh [BUILD]              docs/editor.png, Linux build (default build/)
+#   scripts/editor-screenshot.sh --zoom 200 [BUILD]   docs/editor-200.png, the window at 200 %
+#   scripts/editor-screenshot.sh --windows            docs/editor-windows.png, build-windows/ under wine
 #
 # Channel 2 is set to "Top Boost 57 Off Axis Mid" through host parameters so
-# the two channels differ.
+# the two channels differ. A zoom is the user's own setting, so it is written
+# into the settings file of the scratch home the window opens in.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,10 +26,28 @@ if [ "${1:-}" = --windows ]; then
     exit 0
 fi
 
+zoom=100
+if [ "${1:-}" = --zoom ]; then
+    zoom=${2:?--zoom needs a percentage: 75, 100, 125, 150 or 200}
+    shift 2
+fi
+case $zoom in
+    75|100|125|150|200) ;;
+    *) echo "the window zooms to 75, 100, 125, 150 or 200 %, not $zoom" >&2; exit 2 ;;
+esac
+
+out=docs/editor.png
+if [ "$zoom" != 100 ]; then
+    out=docs/editor-$zoom.png
+    mkdir -p "$scratch/.config"
+    printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="zoom" val="%s"/>\n</PROPERTIES>\n' "$zoom" \
+        > "$scratch/.config/Quillon3.settings"
+fi
+
 build="${1:-build}"
 cmake --build "$build" --target vst2-editor-screenshot
 plugin="$(find "$build/source/Quillon_artefacts" -path '*/VST/libQuillon.so' | head -n 1)"
 
-# A home of its own: the editor makes its preset folder there.
-HOME="$scratch" xvfb-run -a -s "-screen 0 1024x768x24" "$build/tests/vst2-editor-screenshot" "$plugin" docs/editor.png "${channel2[@]}"
-echo "wrote docs/editor.png"
+# A home of its own: the editor makes its preset folder there and reads the zoom from there.
+HOME="$scratch" xvfb-run -a -s "-screen 0 1700x1300x24" "$build/tests/vst2-editor-screenshot" "$plugin" "$out" "${channel2[@]}"
+echo "wrote $out"

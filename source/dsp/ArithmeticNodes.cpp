@@ -2,6 +2,8 @@
 #include "Settings.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <typeinfo>
 
 namespace qordsp
 {
@@ -36,6 +38,45 @@ namespace
         return node;
     }
 
+    template <typename Op>
+    void applyToBoth (const float* __restrict a, const float* __restrict b, float* __restrict out, int32_t n) noexcept
+    {
+        for (int32_t i = 0; i < n; ++i)
+            out[i] = Op::apply (a[i], b[i]);
+    }
+
+    template <typename Op>
+    void applyWithLeft (float a, const float* __restrict b, float* __restrict out, int32_t n) noexcept
+    {
+        for (int32_t i = 0; i < n; ++i)
+            out[i] = Op::apply (a, b[i]);
+    }
+
+    template <typename Op>
+    void applyWithRight (const float* __restrict a, float b, float* __restrict out, int32_t n) noexcept
+    {
+        for (int32_t i = 0; i < n; ++i)
+            out[i] = Op::apply (a[i], b);
+    }
+
+    /** The product node that serves channel c of h when only the sum's own nodes hold it
+        (each of a sum's holders references every channel of its operands, so at most
+        holders references) and it has not run in this block: the sum may then compute
+        it in its own pass. */
+    QorDSPInternal* soleProduct (const QorDSP& h, int32_t c, uint32_t time, uint32_t holders)
+    {
+        auto* node = h.nodeForChannel (c);
+        const auto plain = typeid (*node) == typeid (BinaryArithmeticQorDSPInternal<MultiplyOp>); // not the control-rate form
+        return plain && node->referenceCount() <= (int32_t) holders && node->lastTime() != time ? node : nullptr;
+    }
+
+    void addProducts (const float* __restrict a, const float* __restrict b, const float* __restrict c, const float* __restrict d,
+                      float* __restrict out, int32_t n) noexcept
+    {
+        for (int32_t i = 0; i < n; ++i)
+            out[i] = a[i] * b[i] + c[i] * d[i]; // each product rounded on its own, as its node would
+    }
+
     bool isOneConstant (const QorDSP& h, float value)
     {
         return h.numChannels() == 1 && h.node (0)->isConstant() && h.node (0)->currentValue (0) == value;
@@ -59,13 +100,49 @@ BinaryArithmeticQorDSPInternal<Op>::BinaryArithmeticQorDSPInternal (const QorDSP
 template <typename Op>
 void BinaryArithmeticQorDSPInternal<Op>::process (uint8_t* doneFlag, uint32_t time, int32_t channel)
 {
+    if constexpr (std::is_same_v<Op, AddOp>)
+        if (addSoleProducts (doneFlag, time, channel))
+            return;
+
     const auto* a = input (0).pull (doneFlag, time, channel);
     const auto* b = input (1).pull (doneFlag, time, channel);
     auto* out = outputSamples();
     const auto n = outputCount();
+    const auto aUniform = input (0).nodeForChannel (channel)->isUniform();
+    const auto bUniform = input (1).nodeForChannel (channel)->isUniform();
+    uniform = aUniform && bUniform;
 
-    for (int32_t i = 0; i < n; ++i)
-        out[i] = Op::apply (a[i], b[i]);
+    // A gain, a bypass share or a level is one value per block: read it once, not n times.
+    if (n <= 0)
+        return;
+    if (uniform)
+        std::fill_n (out, n, Op::apply (a[0], b[0]));
+    else if (aUniform)
+        applyWithLeft<Op> (a[0], b, out, n);
+    else if (bUniform)
+        applyWithRight<Op> (a, b[0], out, n);
+    else
+        applyToBoth<Op> (a, b, out, n);
+}
+
+template <typename Op>
+bool BinaryArithmeticQorDSPInternal<Op>::addSoleProducts (uint8_t* doneFlag, uint32_t time, int32_t channel)
+{
+    // x × g + y × h, a bypass blend or a mix of muted channels: one pass instead of three.
+    // The nodes of a sum share its operands' handles: combine makes one per channel of the wider.
+    const auto holders = std::max (input (0).numChannels(), input (1).numChannels());
+    auto* left = soleProduct (input (0), channel, time, holders);
+    auto* right = soleProduct (input (1), channel, time, holders);
+    if (left == nullptr || right == nullptr || outputCount() <= 0)
+        return false;
+
+    const auto* a = left->input (0).pull (doneFlag, time, channel);
+    const auto* b = left->input (1).pull (doneFlag, time, channel);
+    const auto* c = right->input (0).pull (doneFlag, time, channel);
+    const auto* d = right->input (1).pull (doneFlag, time, channel);
+    addProducts (a, b, c, d, outputSamples(), outputCount());
+    uniform = false;
+    return true;
 }
 
 template <typename Op>

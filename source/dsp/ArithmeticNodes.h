@@ -30,6 +30,13 @@ public:
     float currentValue (int32_t channel) const override;
     QorDSPInternal* bindChannel (int32_t k) override;
     QorDSPInternal* toControlRate() override;
+    bool isUniform() const override { return uniform; }
+
+private:
+    /** For a sum of two products nothing else holds: computes both in its own pass. */
+    bool addSoleProducts (uint8_t* doneFlag, uint32_t time, int32_t channel);
+
+    bool uniform = false;
 };
 
 /** The control-rate form: the operation is evaluated at every controlPeriod-th sample

@@ -10,6 +10,68 @@
 namespace qordsp
 {
 
+void Biquad::run (const float* x, float* y, int32_t n) noexcept
+{
+    const double c1 = (double) b1 * b1 + b2, c2 = (double) b1 * b2;
+    double s1 = w1, s2 = w2;
+    int32_t i = 0;
+
+    for (; i + 2 <= n; i += 2)
+    {
+        const double x0 = x[i], x1 = x[i + 1];
+        const auto first = (x0 + s2 * b2) + s1 * b1;
+        const auto second = ((x1 + x0 * b1) + s2 * c2) + s1 * c1;
+        y[i] = (float) ((first * a0 + s1 * a1) + s2 * a2);
+        y[i + 1] = (float) ((second * a0 + first * a1) + s1 * a2);
+        s2 = first;
+        s1 = second;
+    }
+
+    w1 = s1;
+    w2 = s2;
+
+    if (i < n)
+        y[i] = tick (x[i]);
+}
+
+void Biquad::runPair (Biquad& left, const float* xl, float* yl, Biquad& right, const float* xr, float* yr, int32_t n) noexcept
+{
+    // The loop of run with each value a pair, left filter in lane 0, right in lane 1:
+    // every operation acts on each lane as run's does on its one value.
+    typedef double Pair __attribute__ ((vector_size (2 * sizeof (double))));
+    const Pair a0 { left.a0, right.a0 }, a1 { left.a1, right.a1 }, a2 { left.a2, right.a2 };
+    const Pair b1 { left.b1, right.b1 }, b2 { left.b2, right.b2 };
+    const Pair c1 = b1 * b1 + b2, c2 = b1 * b2;
+    Pair s1 { left.w1, right.w1 }, s2 { left.w2, right.w2 };
+    int32_t i = 0;
+
+    for (; i + 2 <= n; i += 2)
+    {
+        const Pair x0 { xl[i], xr[i] }, x1 { xl[i + 1], xr[i + 1] };
+        const auto first = (x0 + s2 * b2) + s1 * b1;
+        const auto second = ((x1 + x0 * b1) + s2 * c2) + s1 * c1;
+        const auto y0 = (first * a0 + s1 * a1) + s2 * a2;
+        const auto y1 = (second * a0 + first * a1) + s1 * a2;
+        yl[i] = (float) y0[0];
+        yr[i] = (float) y0[1];
+        yl[i + 1] = (float) y1[0];
+        yr[i + 1] = (float) y1[1];
+        s2 = first;
+        s1 = second;
+    }
+
+    left.w1 = s1[0];
+    left.w2 = s2[0];
+    right.w1 = s1[1];
+    right.w2 = s2[1];
+
+    if (i < n)
+    {
+        yl[i] = left.tick (xl[i]);
+        yr[i] = right.tick (xr[i]);
+    }
+}
+
 BEQBaseQorDSPInternal::BEQBaseQorDSPInternal (const QorDSP& in, const QorDSP& freq, const QorDSP& rq, const QorDSP& db)
     : QorDSPInternal (4),
       settings (qordsp::settings())
@@ -38,6 +100,40 @@ void BEQBaseQorDSPInternal::start (int32_t c)
 {
     setCoefficients (input (1).currentValue (c), input (2).currentValue (c), input (3).currentValue (c));
     setCurrentValue (input (0).currentValue (c));
+}
+
+void BEQBaseQorDSPInternal::pairWith (BEQBaseQorDSPInternal& rightChannel)
+{
+    QorDSPInternal* node = &rightChannel;
+    node->retain();
+    pairedHandle = QorDSP::adopt (&node, 1);
+    paired = &rightChannel;
+}
+
+bool BEQBaseQorDSPInternal::holdsCoefficients (const float* freq, const float* rq, const float* db) const noexcept
+{
+    return freq[0] == lastFreq && rq[0] == lastRq && db[0] == lastDb;
+}
+
+BEQBaseQorDSPInternal* BEQBaseQorDSPInternal::pairedForBlock (uint8_t* doneFlag, uint32_t time, int32_t n, const float*& x) const
+{
+    // Only a partner the block's prepare pass reached will be pulled in it: running one
+    // that is not would move its state on by a block it never hears.
+    if (paired == nullptr || ! paired->isPreparedFor (time) || paired->lastTime() == time || paired->outputCount() != n)
+        return nullptr;
+
+    constexpr int32_t rightChannel = 1;
+    x = paired->input (0).pull (doneFlag, time, rightChannel);
+    const auto* freq = paired->input (1).pull (doneFlag, time, rightChannel);
+    const auto* rq = paired->input (2).pull (doneFlag, time, rightChannel);
+    const auto* db = paired->input (3).pull (doneFlag, time, rightChannel);
+    return paired->holdsCoefficients (freq, rq, db) ? paired : nullptr;
+}
+
+void BEQBaseQorDSPInternal::flushState() noexcept
+{
+    biquad.w1 = flushed (biquad.w1);
+    biquad.w2 = flushed (biquad.w2);
 }
 
 QorDSPInternal* BEQBaseQorDSPInternal::bindChannel (int32_t k)
@@ -77,14 +173,19 @@ void BEQBaseQorDSPInternal::process (uint8_t* doneFlag, uint32_t time, int32_t c
     if (n <= 0)
         return;
 
-    if (freq[0] == lastFreq && rq[0] == lastRq && db[0] == lastDb)
+    if (holdsCoefficients (freq, rq, db))
     {
-        auto f = biquad; // a local copy stays in registers
-
-        for (int32_t i = 0; i < n; ++i)
-            y[i] = f.tick (x[i]);
-
-        biquad = f;
+        const float* xr = nullptr;
+        if (auto* right = pairedForBlock (doneFlag, time, n, xr))
+        {
+            Biquad::runPair (biquad, x, y, right->biquad, xr, right->outputSamples(), n);
+            right->flushState();
+            finishElsewhere (*right, doneFlag, time);
+        }
+        else
+        {
+            biquad.run (x, y, n);
+        }
     }
     else
     {
@@ -99,9 +200,7 @@ void BEQBaseQorDSPInternal::process (uint8_t* doneFlag, uint32_t time, int32_t c
         lastDb = db[n - 1];
     }
 
-    // Decayed state would run into denormals; a blown-up one would never recover.
-    biquad.w1 = flushed (biquad.w1);
-    biquad.w2 = flushed (biquad.w2);
+    flushState();
 }
 
 //==============================================================================
@@ -185,6 +284,9 @@ namespace
             node->start ((int32_t) i);
             return node;
         });
+
+        if (n == 2)
+            static_cast<Filter*> (r.node (0))->pairWith (*static_cast<Filter*> (r.node (1)));
 
         return withGainAndOffset (r, mul, add);
     }

@@ -24,6 +24,18 @@ struct Biquad
         return (float) y;
     }
 
+    /** n samples of tick with fixed coefficients, two at a time: the second sample's
+        state comes from the same past as the first's (w[n+1] = x[n+1] + b1·x[n] +
+        (b1² + b2)·w[n−1] + b1·b2·w[n−2]), so the recursion waits on fewer products in
+        a row and the loop is not bound by their latency. Equal to tick's results up to
+        rounding of the double-precision state. */
+    void run (const float* x, float* y, int32_t n) noexcept;
+
+    /** run on two filters at once (the channels of a stereo filter): each gives the
+        same bits as its own run, and each waits on its own recursion while the other's
+        goes on, so two cost little more than one. */
+    static void runPair (Biquad& left, const float* xl, float* yl, Biquad& right, const float* xr, float* yr, int32_t n) noexcept;
+
     double w1 = 0.0, w2 = 0.0;
     float a0 = 0.0f, a1 = 0.0f, a2 = 0.0f;
     float b1 = 0.0f, b2 = 0.0f;
@@ -49,6 +61,11 @@ public:
 
     /** Coefficients from the inputs' current values for channel c, state from in's. */
     void start (int32_t c);
+
+    /** Makes this, channel 0 of a two-channel filter, compute channel 1's block along
+        with its own whenever both run their stored coefficients and channel 1 is in the
+        block's graph and not yet processed. Holds a reference to channel 1. */
+    void pairWith (BEQBaseQorDSPInternal& rightChannel);
 
     const Biquad& core() const noexcept { return biquad; }
 
@@ -79,8 +96,20 @@ protected:
     Biquad biquad;
 
 private:
+    /** Whether the block's first parameter values are the ones the coefficients were made from. */
+    bool holdsCoefficients (const float* freq, const float* rq, const float* db) const noexcept;
+
+    /** Channel 1 when this block can run it along with this one, its inputs pulled into
+        the given pointers; nullptr otherwise. */
+    BEQBaseQorDSPInternal* pairedForBlock (uint8_t* doneFlag, uint32_t time, int32_t n, const float*& x) const;
+
+    /** Decayed state would run into denormals; a blown-up one would never recover. */
+    void flushState() noexcept;
+
     const Settings& settings;
     float lastFreq = 0.0f, lastRq = 0.0f, lastDb = 0.0f;
+    QorDSP pairedHandle;
+    BEQBaseQorDSPInternal* paired = nullptr; // the node pairedHandle holds
 };
 
 class BLowPassQorDSPInternal final : public BEQBaseQorDSPInternal

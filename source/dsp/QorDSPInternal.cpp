@@ -57,9 +57,11 @@ void QorDSPInternal::prepareInputs (int32_t n, uint32_t time, int32_t channel)
 
 void QorDSPInternal::prepare (int32_t n, uint32_t time, int32_t channel)
 {
-    if (time == processedTime)
+    if (time == processedTime || (time == preparedTime && channel == preparedChannel))
         return;
 
+    preparedTime = time;
+    preparedChannel = channel;
     sizeOutput (n);
     prepareInputs (n, time, channel);
     prepareExtra (n, time, channel);
@@ -73,7 +75,12 @@ float* QorDSPInternal::pull (uint8_t* doneFlag, uint32_t time, int32_t channel)
         return output.samples;
 
     process (doneFlag, time, channel);
+    finish (doneFlag, time);
+    return output.samples;
+}
 
+void QorDSPInternal::finish (uint8_t* doneFlag, uint32_t time) noexcept
+{
     if (! done && *doneFlag == 1)
     {
         done = true;
@@ -81,7 +88,6 @@ float* QorDSPInternal::pull (uint8_t* doneFlag, uint32_t time, int32_t channel)
     }
 
     processedTime = time;
-    return output.samples;
 }
 
 float QorDSPInternal::currentValue (int32_t) const

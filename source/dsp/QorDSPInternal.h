@@ -22,6 +22,10 @@ public:
     virtual bool isConstant() const { return false; }
     virtual bool isNull() const   { return false; }
 
+    /** Whether every sample of the block last processed holds the same value, so a
+        consumer may read the first one for all (scalars always, arithmetic on them). */
+    virtual bool isUniform() const { return isScalar(); }
+
     /** Sizes the output for an n-sample block and prepares the inputs, once per time stamp. */
     virtual void prepare (int32_t n, uint32_t time, int32_t channel);
     virtual void prepareExtra (int32_t n, uint32_t time, int32_t channel);
@@ -55,12 +59,21 @@ public:
     /** Redirects the output to caller memory (see qordsp::useExternalOutput). */
     void useExternalOutput (float* samples, int32_t sampleCount) noexcept;
 
+    /** Whether the prepare pass of the block at time reached this node. */
+    bool isPreparedFor (uint32_t time) const noexcept { return preparedTime == time; }
+
 protected:
     /** Count = n; grows an owned buffer that is too small. */
     void sizeOutput (int32_t n);
     void prepareInputs (int32_t n, uint32_t time, int32_t channel);
 
+    /** For a node that computed other's block along with its own: records it as pull
+        records a node it processed, so other's pull hands out that block. */
+    static void finishElsewhere (QorDSPInternal& other, uint8_t* doneFlag, uint32_t time) noexcept { other.finish (doneFlag, time); }
+
 private:
+    void finish (uint8_t* doneFlag, uint32_t time) noexcept;
+
     struct OutputBuffer
     {
         int32_t count = 0;
@@ -73,6 +86,11 @@ private:
     bool done = false;
     std::unique_ptr<QorDSP[]> inputs;
     uint32_t processedTime = 0xffffffffu;
+    // A node reached by several paths (a stage's input feeds both its filter and its
+    // bypass blend) is prepared once per block and channel, not once per path: the
+    // paths multiply along a chain of such stages.
+    uint32_t preparedTime = 0xffffffffu;
+    int32_t preparedChannel = 0;
     uint32_t completionTime = 0xffffffffu;
     OutputBuffer output;
 };

@@ -2,7 +2,9 @@
 
 #include <fftw3.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -18,7 +20,7 @@ struct FftwPlanPair
 {
     std::atomic<fftwf_plan> forward { nullptr };
     std::atomic<fftwf_plan> inverse { nullptr };
-    bool measured = false;             // with the planner held
+    std::atomic<bool> measured { false }; // written with the planner held
     std::vector<fftwf_plan> replaced;  // likewise
 
     ~FftwPlanPair()
@@ -39,9 +41,10 @@ namespace
         of a known size never waits for a measurement. Plans are never destroyed
         earlier, so a node released on the audio thread never touches the planner.
 
-        New sizes get FFTW's estimated plans, made in microseconds, except the
-        smallest, which the shortest blocks run most often and whose estimated plans
-        are slow: those are measured at once (some tens of milliseconds). */
+        New sizes get measured plans when FFTW's wisdom holds them (imported from an
+        earlier process), otherwise FFTW's estimated plans, made in microseconds,
+        except the smallest, which the shortest blocks run most often and whose
+        estimated plans are slow: those are measured at once (some tens of milliseconds). */
     class PlanCache
     {
     public:
@@ -56,15 +59,20 @@ namespace
                 return *known;
 
             auto entry = std::make_unique<FftwPlanPair>();
-            const auto measure = size <= largestMeasuredAtOnce;
-            makePlans (*entry, size, measure ? FFTW_MEASURE : FFTW_ESTIMATE);
-            entry->measured = measure;
+            entry->measured = makePlans (*entry, size, FFTW_MEASURE | FFTW_WISDOM_ONLY);
+
+            if (! entry->measured)
+            {
+                const auto measure = size <= largestMeasuredAtOnce;
+                makePlans (*entry, size, measure ? FFTW_MEASURE : FFTW_ESTIMATE);
+                entry->measured = measure;
+            }
 
             const std::lock_guard<std::mutex> lock (tableMutex);
             return *(plans[size] = std::move (entry));
         }
 
-        void measureAll()
+        void measureAll (const std::function<bool()>& afterEachSize)
         {
             std::vector<std::pair<int32_t, FftwPlanPair*>> known;
             {
@@ -76,15 +84,39 @@ namespace
             // One size at a time, so that a graph needing a new size waits for one at most.
             for (auto [size, entry] : known)
             {
-                const std::lock_guard<std::mutex> planning (plannerMutex);
-                if (entry->measured)
-                    continue;
+                {
+                    const std::lock_guard<std::mutex> planning (plannerMutex);
+                    if (entry->measured)
+                        continue;
 
-                entry->replaced.push_back (entry->forward.load());
-                entry->replaced.push_back (entry->inverse.load());
-                makePlans (*entry, size, FFTW_MEASURE);
-                entry->measured = true;
+                    entry->replaced.push_back (entry->forward.load());
+                    entry->replaced.push_back (entry->inverse.load());
+                    makePlans (*entry, size, FFTW_MEASURE);
+                    entry->measured = true;
+                }
+
+                if (afterEachSize && ! afterEachSize())
+                    return;
             }
+        }
+
+        bool allMeasured()
+        {
+            const std::lock_guard<std::mutex> lock (tableMutex); // never waits for a measurement
+            return std::all_of (plans.begin(), plans.end(), [] (const auto& entry) { return entry.second->measured.load(); });
+        }
+
+        std::string exportWisdom()
+        {
+            const std::lock_guard<std::mutex> planning (plannerMutex);
+            std::unique_ptr<char, decltype (&std::free)> text (fftwf_export_wisdom_to_string(), &std::free);
+            return text != nullptr ? std::string (text.get()) : std::string();
+        }
+
+        bool importWisdom (const std::string& wisdom)
+        {
+            const std::lock_guard<std::mutex> planning (plannerMutex);
+            return fftwf_import_wisdom_from_string (wisdom.c_str()) != 0;
         }
 
         ~PlanCache()
@@ -105,15 +137,27 @@ namespace
         }
 
         /** With the planner held. Planned on arrays with our alignment, so any array we
-            allocate qualifies for the plans' vector code. */
-        static void makePlans (FftwPlanPair& entry, int32_t size, unsigned flags)
+            allocate qualifies for the plans' vector code. False, with the entry
+            unchanged, when FFTW_WISDOM_ONLY finds no wisdom for either direction. */
+        static bool makePlans (FftwPlanPair& entry, int32_t size, unsigned flags)
         {
             AlignedArray<float> real ((std::size_t) size);
             AlignedArray<float> complex ((std::size_t) (size / 2 + 1) * 2); // measuring overwrites both
             auto* spectrum = reinterpret_cast<fftwf_complex*> (complex.data());
 
-            entry.forward.store (fftwf_plan_dft_r2c_1d (size, real.data(), spectrum, flags), std::memory_order_release);
-            entry.inverse.store (fftwf_plan_dft_c2r_1d (size, spectrum, real.data(), flags), std::memory_order_release);
+            auto* forward = fftwf_plan_dft_r2c_1d (size, real.data(), spectrum, flags);
+            auto* inverse = fftwf_plan_dft_c2r_1d (size, spectrum, real.data(), flags);
+
+            if (forward == nullptr || inverse == nullptr)
+            {
+                fftwf_destroy_plan (forward);
+                fftwf_destroy_plan (inverse);
+                return false;
+            }
+
+            entry.forward.store (forward, std::memory_order_release);
+            entry.inverse.store (inverse, std::memory_order_release);
+            return true;
         }
 
         std::mutex plannerMutex;
@@ -128,9 +172,29 @@ namespace
     }
 }
 
-void measureTransforms()
+void measureTransforms (const std::function<bool()>& afterEachSize)
 {
-    planCache().measureAll();
+    planCache().measureAll (afterEachSize);
+}
+
+bool allTransformsMeasured()
+{
+    return planCache().allMeasured();
+}
+
+std::string exportTransformWisdom()
+{
+    return planCache().exportWisdom();
+}
+
+bool importTransformWisdom (const std::string& wisdom)
+{
+    return planCache().importWisdom (wisdom);
+}
+
+std::string transformLibraryVersion()
+{
+    return fftwf_version;
 }
 
 RealFft::RealFft (int32_t size)

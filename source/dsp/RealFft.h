@@ -4,6 +4,8 @@
 #include "VectorOps.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 namespace qordsp
 {
@@ -42,7 +44,23 @@ private:
     meanwhile (a graph needing a new size waits; one using known sizes does not), so
     call it from a thread of the host's own after building a graph, not from the
     audio or message thread. Transforms in use switch over at their next execution,
-    without a lock. Results change only by rounding. */
-void measureTransforms();
+    without a lock. Results change only by rounding. After each size it measured it
+    calls afterEachSize, if given (without FFTW's planner held), and stops when that
+    returns false. */
+void measureTransforms (const std::function<bool()>& afterEachSize = {});
+
+/** Whether every transform size made so far runs measured plans. */
+bool allTransformsMeasured();
+
+/** FFTW's wisdom (what its measurements found) as text, to keep for later processes. */
+std::string exportTransformWisdom();
+
+/** Gives FFTW wisdom kept from an earlier process: sizes it covers get measured plans
+    at once, without timing anything. False, and nothing learnt, when FFTW cannot read
+    the text. Check where the text comes from first: FFTW trusts what it reads. */
+bool importTransformWisdom (const std::string& wisdom);
+
+/** The FFT library's name and version ("fftw-3.3.10"): wisdom is only valid for it. */
+std::string transformLibraryVersion();
 
 } // namespace qordsp

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 
 namespace qordsp
 {
@@ -14,7 +15,23 @@ ScalarBaseQorDSPInternal::ScalarBaseQorDSPInternal (float initialValue)
 
 void ScalarBaseQorDSPInternal::fill (float v) noexcept
 {
-    std::fill_n (outputSamples(), outputCount(), v);
+    // Most scalars hold their value for thousands of blocks: write it only when it or
+    // the buffer changes. Bit comparison, so -0 and NaN are written like any other value.
+    const auto n = outputCount();
+    if (outputSamples() == filledSamples && n <= filledCount && std::bit_cast<uint32_t> (v) == std::bit_cast<uint32_t> (filledValue)
+        && ! hasExternalOutput())
+        return;
+
+    std::fill_n (outputSamples(), n, v);
+    filledSamples = outputSamples();
+    filledCount = n;
+    filledValue = v;
+}
+
+void ScalarBaseQorDSPInternal::setCurrentValue (float v)
+{
+    QorDSPInternal::setCurrentValue (v);
+    filledCount = 0;
 }
 
 FloatPtrQorDSPInternal::FloatPtrQorDSPInternal (const float* s)

@@ -12,11 +12,20 @@ public:
     bool isScalar() const override { return true; }
     float currentValue (int32_t) const override { return value; }
 
+    void setCurrentValue (float v) override;
+
 protected:
     explicit ScalarBaseQorDSPInternal (float initialValue);
+
+    /** Makes the block's samples v; a buffer that already holds v everywhere is left alone. */
     void fill (float v) noexcept;
 
     float value;
+
+private:
+    const float* filledSamples = nullptr;
+    int32_t filledCount = 0;
+    float filledValue = 0.0f;
 };
 
 class ScalarQorDSPInternal : public ScalarBaseQorDSPInternal

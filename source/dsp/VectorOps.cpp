@@ -1,4 +1,5 @@
 #include "VectorOps.h"
+#include "CpuFeatures.h"
 
 #include <cstring>
 
@@ -29,36 +30,74 @@ void multiply (const float* __restrict src, float gain, float* __restrict dst, i
         dst[i] = src[i] * gain;
 }
 
-void weightedSum (const float* const* sources, const float* weights, int32_t count, float* __restrict out, int32_t n) noexcept
+namespace
 {
-    constexpr int32_t lanes = 16;
-    int32_t i = 0;
-
-    // The sums of a group of outputs stay in registers across all the weights.
-    for (; i + lanes <= n; i += lanes)
+    /** Sums registers × width outputs from position i on, each group in registers across
+        all the weights; returns where it stopped. Each output adds its products in the
+        weights' order, whatever the grouping. */
+    template <int32_t width, int32_t registers>
+    [[gnu::always_inline]] inline int32_t weightedSumGroups (const float* const* sources, const float* weights, int32_t count,
+                                                             float* __restrict out, int32_t i, int32_t n) noexcept
     {
-        float acc[lanes] {};
+        typedef float Vector __attribute__ ((vector_size (width * sizeof (float))));
+        constexpr int32_t lanes = registers * width;
 
-        for (int32_t k = 0; k < count; ++k)
+        for (; i + lanes <= n; i += lanes)
         {
-            const float* __restrict src = sources[k] + i;
-            const float w = weights[k];
+            Vector acc[registers] {};
 
-            for (int32_t j = 0; j < lanes; ++j)
-                acc[j] += w * src[j];
+            for (int32_t k = 0; k < count; ++k)
+            {
+                const float w = weights[k];
+
+                for (int32_t r = 0; r < registers; ++r)
+                {
+                    Vector src;
+                    std::memcpy (&src, sources[k] + i + r * width, sizeof (src));
+                    acc[r] += w * src;
+                }
+            }
+
+            std::memcpy (out + i, acc, sizeof (acc));
         }
 
-        for (int32_t j = 0; j < lanes; ++j)
-            out[i + j] = acc[j];
+        return i;
     }
 
-    for (; i < n; ++i)
+    /** Eight registers of sums hide the adds' latency (each waits on the one before it);
+        a block's remainder goes one register, then one sample, at a time. */
+    template <int32_t width>
+    [[gnu::always_inline]] inline void weightedSumKernel (const float* const* sources, const float* weights, int32_t count,
+                                                          float* __restrict out, int32_t n) noexcept
     {
-        float acc = 0.0f;
-        for (int32_t k = 0; k < count; ++k)
-            acc += weights[k] * sources[k][i];
-        out[i] = acc;
+        auto i = weightedSumGroups<width, 8> (sources, weights, count, out, 0, n);
+        i = weightedSumGroups<width, 1> (sources, weights, count, out, i, n);
+
+        for (; i < n; ++i)
+        {
+            float acc = 0.0f;
+            for (int32_t k = 0; k < count; ++k)
+                acc += weights[k] * sources[k][i];
+            out[i] = acc;
+        }
     }
+
+#if QORDSP_HAS_AVX2_TWINS
+    QORDSP_AVX2_TWIN void weightedSumAvx2 (const float* const* sources, const float* weights, int32_t count,
+                                           float* __restrict out, int32_t n) noexcept
+    {
+        weightedSumKernel<8> (sources, weights, count, out, n);
+    }
+#endif
+}
+
+void weightedSum (const float* const* sources, const float* weights, int32_t count, float* __restrict out, int32_t n) noexcept
+{
+#if QORDSP_HAS_AVX2_TWINS
+    if (cpu::hasAvx2())
+        return weightedSumAvx2 (sources, weights, count, out, n);
+#endif
+    weightedSumKernel<4> (sources, weights, count, out, n);
 }
 
 namespace

@@ -41,6 +41,41 @@ namespace
 
         return it != t.end() && it->name == name ? it->file : nullptr;
     }
+
+    const EmbeddedFileTable* twinOverride = nullptr;
+
+    const EmbeddedFileTable& twins()
+    {
+        return twinOverride != nullptr ? *twinOverride : embeddedImages2x();
+    }
+
+    ImageBytes bytesOf (const EmbeddedFile* file) noexcept
+    {
+        return file != nullptr ? ImageBytes { file->data, file->size } : ImageBytes {};
+    }
+
+    /** The twin of a 1x embedded file, by the same name. */
+    const EmbeddedFile* twinOf (const EmbeddedFile* file) noexcept
+    {
+        return file != nullptr ? twins().find (file->name) : nullptr;
+    }
+}
+
+ImageBytes namedImage (std::string_view name, Density density) noexcept
+{
+    const auto* file = findArtwork (name);
+    return bytesOf (density == Density::x2 ? twinOf (file) : file);
+}
+
+ScopedTwinImages::ScopedTwinImages (const EmbeddedFileTable& replacement) noexcept
+    : previous (twinOverride)
+{
+    twinOverride = &replacement;
+}
+
+ScopedTwinImages::~ScopedTwinImages()
+{
+    twinOverride = previous;
 }
 
 const unsigned char* imageData (std::string_view name) noexcept
@@ -147,6 +182,12 @@ int uiImageSize (UiImage image) noexcept
 {
     const auto* f = embeddedImages().find (uiImageInfo (image).embeddedName);
     return f != nullptr ? f->size : 0;
+}
+
+ImageBytes uiImage (UiImage image, Density density) noexcept
+{
+    const auto* name = uiImageInfo (image).embeddedName;
+    return bytesOf (density == Density::x2 ? twins().find (name) : embeddedImages().find (name));
 }
 
 } // namespace quillon

@@ -26,6 +26,43 @@ const unsigned char* imageData (std::string_view name) noexcept;
 /** Byte count of the same PNG, or 0 when the name is not in the table. */
 int imageSize (std::string_view name) noexcept;
 
+//==============================================================================
+// Every image may have a twin at twice the size (PNG, or JPEG for a photograph),
+// embedded under the same name in its own table (embeddedImages2x()), which screens
+// above 100 % draw instead. A build without twins draws the 1x images everywhere.
+
+struct EmbeddedFileTable;
+
+enum class Density { x1 = 1, x2 = 2 };
+
+/** An embedded image's bytes: nullptr and 0 when there is none. */
+struct ImageBytes
+{
+    const unsigned char* data = nullptr;
+    int size = 0;
+
+    bool exists() const noexcept { return data != nullptr; }
+};
+
+/** The photograph or overlay with exactly this name at a density; nothing if the name
+    is not in the table or has no twin. */
+ImageBytes namedImage (std::string_view name, Density density) noexcept;
+
+/** Makes the twin look-ups read another table while it lives, so tests can draw with
+    twins of their own. The table must outlive it; used on the message thread only. */
+class ScopedTwinImages
+{
+public:
+    explicit ScopedTwinImages (const EmbeddedFileTable& replacement) noexcept;
+    ~ScopedTwinImages();
+
+    ScopedTwinImages (const ScopedTwinImages&) = delete;
+    ScopedTwinImages& operator= (const ScopedTwinImages&) = delete;
+
+private:
+    const EmbeddedFileTable* previous;
+};
+
 namespace artwork
 {
     inline constexpr std::array<const char*, 20> cabinets {
@@ -93,5 +130,8 @@ const UiImageInfo& uiImageInfo (UiImage image) noexcept;
 /** PNG data of a fixed image (nullptr if missing from the build) and its byte count (0 then). */
 const unsigned char* uiImageData (UiImage image) noexcept;
 int uiImageSize (UiImage image) noexcept;
+
+/** A fixed image at a density; nothing when the build lacks it. */
+ImageBytes uiImage (UiImage image, Density density) noexcept;
 
 } // namespace quillon

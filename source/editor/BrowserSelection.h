@@ -3,8 +3,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** Selects a file in a browser whose folder may still be listing: the list drops a
-    selection asked for before its first change message of a new folder, so the
-    request is repeated until the file is highlighted (or two seconds pass). */
+    selection asked for before its first change message of a new folder, even one it
+    already showed, so for two seconds the file is selected again whenever nothing is
+    highlighted. A file the user highlights meanwhile ends it. */
 class BrowserSelection final : private juce::Timer
 {
 public:
@@ -14,7 +15,7 @@ public:
     void select (const juce::File& file);
 
 private:
-    bool trySelect();
+    void trySelect();
     void timerCallback() override;
 
     static constexpr int retryMilliseconds = 20;

@@ -10,7 +10,8 @@
 #include <span>
 
 /** Where every control of the window sits and how it is set up. The window is
-    810 x 600 and never resized; bounds are x, y, width, height in the window. */
+    laid out at 810 x 600 and zoomed as a whole; bounds are x, y, width, height in
+    the window at 100 %. */
 namespace quillon::layout
 {
 
@@ -177,6 +178,9 @@ struct ExternalResponse
     const char* browserName;
     Bounds browserBounds;
 };
+
+/** Each channel's cabinet photograph, with its microphone overlay: where a response file can be dropped. */
+inline constexpr std::array<Bounds, 2> photographs {{ { 11, 79, 388, 252 }, { 411, 79, 388, 252 } }};
 
 inline constexpr std::array<ExternalResponse, 2> externalResponses {{
     { "C1ImportIR", {  15, 53, 70, 20 }, "C1FileBrowser", {  11, 79, 388, 348 } },

@@ -1,6 +1,8 @@
 #include "EditorSurface.h"
 
 #include "ArtworkCatalogue.h"
+#include "ControlLayout.h"
+#include "TwinImages.h"
 
 namespace quillon
 {
@@ -9,26 +11,19 @@ namespace
 {
     const juce::Rectangle<int> windowArea { 0, 0, 810, 600 };
     const juce::Rectangle<int> panelAreas[2] { { 10, 441, 390, 149 }, { 410, 441, 390, 149 } };
-    const juce::Rectangle<int> photoAreas[2] { { 11, 79, 388, 252 }, { 411, 79, 388, 252 } };
+    const juce::Rectangle<int> photoAreas[2] { layout::photographs[0].toRectangle(), layout::photographs[1].toRectangle() };
 
-    // The whole image into the area (the same size, so unscaled); a missing or
+    // The whole image into the area (its 1x size, so unscaled at 100 %); a missing or
     // undecodable image is empty and draws nothing.
-    void drawPng (juce::Graphics& g, const unsigned char* png, int size, juce::Rectangle<int> area)
-    {
-        const auto image = juce::ImageCache::getFromMemory (png, size);
-        g.drawImage (image, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
-                     0, 0, image.getWidth(), image.getHeight(), false);
-    }
-
     void drawUiImage (juce::Graphics& g, UiImage image, juce::Rectangle<int> area)
     {
-        drawPng (g, uiImageData (image), uiImageSize (image), area);
+        drawTwinImage (g, uiImage (image, Density::x1), uiImage (image, Density::x2), area);
     }
 
     void drawNamedImage (juce::Graphics& g, const juce::String& name, juce::Rectangle<int> area)
     {
         const auto key = name.toStdString();
-        drawPng (g, imageData (key), imageSize (key), area);
+        drawTwinImage (g, namedImage (key, Density::x1), namedImage (key, Density::x2), area);
     }
 
     juce::String overlayName (const ChannelArtwork& channel)

@@ -4,9 +4,12 @@
 #include "EditorFactory.h"
 #include "FactoryPresetFiles.h"
 #include "PresetFiles.h"
+#include "PresetSave.h"
 #include "QuillonAudioProcessor.h"
 #include "RegularFileInputStream.h"
 #include "ResponseNames.h"
+#include "TwinImages.h"
+#include "ZoomSetting.h"
 
 using namespace quillon;
 
@@ -58,8 +61,13 @@ namespace
 
     std::unique_ptr<juce::Drawable> createDrawable (UiImage image)
     {
-        return juce::Drawable::createFromImageData (uiImageData (image), (size_t) uiImageSize (image));
+        return std::make_unique<TwinDrawable> (image);
     }
+
+    // The drop highlight: what a drop would do, drawn over everything.
+    const juce::Colour dropAccepted { 0xff3cd23c };
+    const juce::Colour dropRefused { 0xffe03030 };
+    constexpr int dropOutline = 3;
 
     int selectorIndex (int channel, int part) noexcept
     {
@@ -69,11 +77,17 @@ namespace
 
 //==============================================================================
 QuillonAudioProcessorEditor::QuillonAudioProcessorEditor (QuillonAudioProcessor& owner)
-    : AudioProcessorEditor (owner), quillonProcessor (owner), effects (std::make_unique<ProcessorEffects> (owner))
+    : AudioProcessorEditor (owner), quillonProcessor (owner),
+      content (std::make_unique<Content> (*this)), zoomPercent (zoom::remembered()),
+      effects (std::make_unique<ProcessorEffects> (owner))
 {
-    setSize (layout::windowWidth, layout::windowHeight);
+    setOpaque (true);
+    addAndMakeVisible (*content);
+    content->setBounds (0, 0, layout::windowWidth, layout::windowHeight);
+    applyZoom();
     setFocusContainerType (FocusContainerType::keyboardFocusContainer);
     setMouseClickGrabsKeyboardFocus (false);
+    content->setMouseClickGrabsKeyboardFocus (false);
 
     // A folder that cannot be made goes unreported: the preset dialogs still start from its path.
     presetFolder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile (presetFolderName);
@@ -112,8 +126,8 @@ QuillonAudioProcessorEditor::QuillonAudioProcessorEditor (QuillonAudioProcessor&
 QuillonAudioProcessorEditor::~QuillonAudioProcessorEditor()
 {
     // The browsers' scanning threads read the shared filter: they go first, after what selects in them.
-    for (auto& selection : browserSelections)
-        selection.reset();
+    presetLoad.reset();
+    responseImport.reset();
 
     for (auto& browser : browsers)
         browser.reset();
@@ -128,7 +142,7 @@ void QuillonAudioProcessorEditor::addSelectors (int channel)
         const auto& row = layout::selectors[(size_t) index];
         auto& box = *(selectors[(size_t) index] = std::make_unique<juce::ComboBox> (row.name));
 
-        addAndMakeVisible (box);
+        content->addAndMakeVisible (box);
         box.setTooltip (row.tooltip);
         box.setEditableText (false);
         box.setJustificationType (juce::Justification::centredLeft);
@@ -147,9 +161,10 @@ void QuillonAudioProcessorEditor::addKnobs (int first, int end)
     for (int i = first; i < end; ++i)
     {
         const auto& row = layout::knobs[(size_t) i];
+        const auto twin = uiImage (row.strip, Density::x2);
         auto& knob = *(knobs[(size_t) i] = std::make_unique<FilmStripKnob> (uiImageData (row.strip), uiImageSize (row.strip),
-                                                                          row.name, row.frames));
-        addAndMakeVisible (knob);
+                                                                          row.name, row.frames, twin.data, twin.size));
+        content->addAndMakeVisible (knob);
         knob.setRange (row.minimum, row.maximum, row.interval);
         knob.setSliderStyle (row.style);
         knob.addListener (this);
@@ -180,7 +195,7 @@ void QuillonAudioProcessorEditor::addMutes (const juce::Drawable* off, const juc
 
         button.setImages (off, off, off, off, on, on, on, on);
         button.setClickingTogglesState (true);
-        addAndMakeVisible (button);
+        content->addAndMakeVisible (button);
         button.setTooltip (row.tooltip);
         // The classic look's translucent light blue behind a pressed key; this JUCE's default look is dark there.
         button.setColour (juce::DrawableButton::backgroundOnColourId, muteOnBackground);
@@ -195,7 +210,7 @@ void QuillonAudioProcessorEditor::addPresetButtons()
     {
         auto& b = *(*button = std::make_unique<juce::TextButton> (row->name));
 
-        addAndMakeVisible (b);
+        content->addAndMakeVisible (b);
         b.setTooltip (row->tooltip);
         b.setButtonText (row->text);
         b.setConnectedEdges (row->connectedEdges);
@@ -211,7 +226,7 @@ void QuillonAudioProcessorEditor::addSteppers()
         const auto& row = layout::selectors[i];
         auto& slider = *(steppers[i] = std::make_unique<juce::Slider> (row.stepperName));
 
-        addAndMakeVisible (slider);
+        content->addAndMakeVisible (slider);
         // Its values are exactly the selector's item IDs: 10, 20, ... up to ten times the item count.
         slider.setRange (10.0, 10.0 * layout::itemTexts (row.list).size(), 10.0);
         slider.setSliderStyle (juce::Slider::IncDecButtons);
@@ -231,7 +246,7 @@ void QuillonAudioProcessorEditor::addBypasses (const juce::Drawable* active, con
 
         button.setImages (active, nullptr, nullptr, nullptr, bypassed);
         button.setClickingTogglesState (true);
-        addAndMakeVisible (button);
+        content->addAndMakeVisible (button);
         button.setTooltip (texts::bypassTooltip (row.stage, button.getToggleState()));
         button.setColour (juce::DrawableButton::backgroundColourId, bypassBackground);
         button.setColour (juce::DrawableButton::backgroundOnColourId, bypassBackground);
@@ -247,7 +262,7 @@ void QuillonAudioProcessorEditor::addImportButtons()
         const auto& row = layout::externalResponses[i];
         auto& button = *(importButtons[i] = std::make_unique<juce::TextButton> (row.importName));
 
-        addAndMakeVisible (button);
+        content->addAndMakeVisible (button);
         button.setButtonText ("Import IR...");
         button.setTooltip (texts::importTooltip ((int) i + 1));
         button.addListener (this);
@@ -269,16 +284,19 @@ void QuillonAudioProcessorEditor::addBrowsers()
         const bool found = RegularFileInputStream::isRegularFile (stored);
         const auto start = found ? stored : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 
-        auto& browser = *(browsers[i] = std::make_unique<juce::FileBrowserComponent> (browserFlags, start, wavFilter.get(), nullptr));
-        browserSelections[i] = std::make_unique<BrowserSelection> (browser);
-        browser.setName (layout::externalResponses[i].browserName);
-
-        if (found)
-            browserSelections[i]->select (stored);
+        browsers[i] = std::make_unique<juce::FileBrowserComponent> (browserFlags, start, wavFilter.get(), nullptr);
+        browsers[i]->setName (layout::externalResponses[i].browserName);
     }
 
+    responseImport = std::make_unique<ResponseImport> (quillonProcessor, static_cast<ResponseImport::Window&> (*this), effects);
+    presetLoad = std::make_unique<PresetLoad> (quillonProcessor, static_cast<PresetLoad::Controls&> (*this), *responseImport, effects);
+
+    for (const int channel : { 1, 2 })
+        if (RegularFileInputStream::isRegularFile (quillonProcessor.getExternalFile (channel)))
+            responseImport->selectStoredFile (channel);
+
     for (auto& browser : browsers)
-        addAndMakeVisible (*browser);
+        content->addAndMakeVisible (*browser);
 
     for (auto& browser : browsers)
         browser->addListener (this);
@@ -333,7 +351,136 @@ quillon::ChannelArtwork QuillonAudioProcessorEditor::artworkOf (int channel) con
 
 void QuillonAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    paintEditorSurface (g, artworkOf (1), artworkOf (2));
+    // Only a rounded zoom's spare pixel at the edges shows the window itself.
+    g.fillAll (juce::Colours::black);
+}
+
+void QuillonAudioProcessorEditor::Content::paint (juce::Graphics& g)
+{
+    paintEditorSurface (g, owner.artworkOf (1), owner.artworkOf (2));
+}
+
+void QuillonAudioProcessorEditor::Content::paintOverChildren (juce::Graphics& g)
+{
+    owner.paintDropHighlight (g);
+}
+
+void QuillonAudioProcessorEditor::Content::mouseDown (const juce::MouseEvent& event)
+{
+    // Only clicks on the background get here: every control takes its own.
+    if (event.mods.isPopupMenu())
+        owner.showZoomMenu();
+}
+
+//==============================================================================
+void QuillonAudioProcessorEditor::applyZoom()
+{
+    const auto scale = (float) zoomPercent / 100.0f;
+
+    // The content keeps its 100 % bounds: every child's bounds and every click scale with it exactly.
+    content->setTransform (juce::AffineTransform::scale (scale));
+    setSize (juce::roundToInt (layout::windowWidth * scale), juce::roundToInt (layout::windowHeight * scale));
+}
+
+void QuillonAudioProcessorEditor::setZoom (int percent)
+{
+    if (! zoom::isChoice (percent))
+        return;
+
+    zoom::remember (percent); // unwritable settings only cost the next window its zoom
+
+    if (percent != zoomPercent)
+    {
+        zoomPercent = percent;
+        applyZoom();
+    }
+}
+
+juce::PopupMenu QuillonAudioProcessorEditor::createZoomMenu() const
+{
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("Zoom");
+
+    for (const int percent : zoom::choices)
+        menu.addItem (percent, juce::String (percent) + " %", true, percent == zoomPercent);
+
+    return menu;
+}
+
+void QuillonAudioProcessorEditor::showZoomMenu()
+{
+    // Drawn at the window's own scale, at the pointer.
+    const auto options = juce::PopupMenu::Options().withTargetComponent (content.get()).withMousePosition();
+
+    createZoomMenu().showMenuAsync (options, [window = juce::Component::SafePointer (this)] (int chosen)
+    {
+        if (window != nullptr && chosen != 0)
+            window->setZoom (chosen);
+    });
+}
+
+//==============================================================================
+bool QuillonAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray&)
+{
+    // Every drag, so that the highlight can also say when a drop would do nothing.
+    return true;
+}
+
+void QuillonAudioProcessorEditor::followDrag (const juce::StringArray& files, int x, int y)
+{
+    const auto target = fileDrop.targetAt (files, content->getLocalPoint (this, juce::Point<int> (x, y)));
+
+    if (! dropHighlight || dropHighlight->area != target.area || dropHighlight->accepted() != target.accepted())
+        content->repaint();
+
+    dropHighlight = target;
+}
+
+void QuillonAudioProcessorEditor::fileDragEnter (const juce::StringArray& files, int x, int y)
+{
+    followDrag (files, x, y);
+}
+
+void QuillonAudioProcessorEditor::fileDragMove (const juce::StringArray& files, int x, int y)
+{
+    followDrag (files, x, y);
+}
+
+void QuillonAudioProcessorEditor::fileDragExit (const juce::StringArray&)
+{
+    fileDrop.end();
+    dropHighlight.reset();
+    content->repaint();
+}
+
+void QuillonAudioProcessorEditor::filesDropped (const juce::StringArray& files, int x, int y)
+{
+    const auto target = fileDrop.targetAt (files, content->getLocalPoint (this, juce::Point<int> (x, y)));
+    fileDragExit (files);
+
+    switch (target.action)
+    {
+        case DropTarget::Action::importResponse:
+            responseImport->importFile (target.channel, target.file);
+            repaint();
+            break;
+
+        case DropTarget::Action::loadPreset:
+            loadPreset (target.file);
+            break;
+
+        case DropTarget::Action::nothing:
+            break;
+    }
+}
+
+void QuillonAudioProcessorEditor::paintDropHighlight (juce::Graphics& g) const
+{
+    if (! dropHighlight)
+        return;
+
+    g.setColour (dropHighlight->accepted() ? dropAccepted : dropRefused);
+    g.drawRect (dropHighlight->area, dropOutline);
 }
 
 //==============================================================================
@@ -566,189 +713,43 @@ void QuillonAudioProcessorEditor::chooseFile (const char* title, int dialogFlags
 //==============================================================================
 void QuillonAudioProcessorEditor::savePreset (const juce::File& chosen)
 {
-    const auto file = presets::withPresetExtension (chosen);
-
-    if (const auto written = presets::write (quillonProcessor.getStoredSettings(), file); written.failed())
-    {
-        const auto alert = presets::saveFailureAlert (file, written.getErrorMessage());
-        effects->showAlert (alert.title, alert.message);
-    }
-}
-
-namespace
-{
-    /** An attribute as a number; a NaN reads as absent, so no control or engine value ever holds one. */
-    float presetNumber (const juce::XmlElement& preset, int parameterIndex, float absent)
-    {
-        const auto* text = savedState::findAttribute (preset, parameter::table[(size_t) parameterIndex].name);
-        const auto value = text != nullptr ? (float) text->getDoubleValue() : absent;
-        return std::isnan (value) ? absent : value;
-    }
+    presets::save (quillonProcessor.getStoredSettings(), chosen, *effects);
 }
 
 void QuillonAudioProcessorEditor::loadPreset (const juce::File& file)
 {
-    const auto contents = presets::read (file);
-
-    if (contents.malformed)
-    {
-        const auto alert = presets::malformedAlert (file);
-        effects->showAlert (alert.title, alert.message);
-        return;
-    }
-
-    const auto& preset = contents.settings;
-
-    if (preset == nullptr)
-        return;
-
-    for (const int channel : { 1, 2 })
-    {
-        loadPresetSelectors (*preset, channel);
-        const auto first = channel == 1 ? layout::c1HighPass : layout::c2HighPass;
-        loadPresetKnobs (*preset, first, first + 7);
-
-        const auto pan = channel == 1 ? parameter::c1Pan : parameter::c2Pan;
-        setParameterNotifyingHost (pan, presetNumber (*preset, pan, 0.5f));
-    }
-
-    loadPresetKnobs (*preset, layout::masterLevel, layout::c1Pan);
-
-    for (const int index : { parameter::c1Mute, parameter::c2Mute,
-                             parameter::c1HPFBypass, parameter::c1LMFBypass, parameter::c1HMFBypass, parameter::c1LPFBypass,
-                             parameter::c2HPFBypass, parameter::c2LMFBypass, parameter::c2HMFBypass, parameter::c2LPFBypass })
-        toggleFor (index).setToggleState (presetNumber (*preset, index, 0.0f) != 0.0f, juce::sendNotification);
-
-    loadPresetExternalResponses (*preset);
+    presetLoad->load (file);
 }
 
-void QuillonAudioProcessorEditor::loadPresetSelectors (const juce::XmlElement& preset, int channel)
+int QuillonAudioProcessorEditor::selectItem (size_t selector, int itemId)
 {
-    for (int part = 0; part < layout::selectorsPerChannel; ++part)
-    {
-        const auto index = (size_t) selectorIndex (channel, part);
-        const auto parameterIndex = layout::selectors[index].parameter;
-        auto& selector = *selectors[index];
-
-        // The change messages arrive after the load and bring the response with them.
-        selector.setSelectedId (selectionNumber (presetNumber (preset, parameterIndex, 0.0f)), juce::sendNotificationAsync);
-        setParameterNotifyingHost (parameterIndex, (float) selector.getSelectedId() / 1000.0f);
-    }
+    selectors[selector]->setSelectedId (itemId, juce::sendNotificationAsync);
+    return selectors[selector]->getSelectedId();
 }
 
-void QuillonAudioProcessorEditor::loadPresetKnobs (const juce::XmlElement& preset, int first, int end)
+void QuillonAudioProcessorEditor::moveKnob (size_t knob, float position)
 {
-    for (int i = first; i < end; ++i)
-    {
-        const auto& row = layout::knobs[(size_t) i];
-        const float a = presetNumber (preset, row.parameter, 0.0f);
+    const auto& row = layout::knobs[knob];
 
-        knobs[(size_t) i]->setValue ((float) row.minimum + ((float) row.maximum - (float) row.minimum) * a,
-                                     juce::sendNotificationAsync);
-        applyKnob ((size_t) i);
-    }
+    knobs[knob]->setValue ((float) row.minimum + ((float) row.maximum - (float) row.minimum) * position, juce::sendNotificationAsync);
+    applyKnob (knob);
 }
 
-void QuillonAudioProcessorEditor::loadPresetExternalResponses (const juce::XmlElement& preset)
+void QuillonAudioProcessorEditor::switchToggle (int parameterIndex, bool on)
 {
-    const auto* flag1 = savedState::findAttribute (preset, "c1extIRLoaded");
-    const auto* flag2 = savedState::findAttribute (preset, "c2extIRLoaded");
-
-    // Without both flags the preset speaks only of built-in responses.
-    if (flag1 == nullptr || flag2 == nullptr)
-    {
-        enterBuiltInMode (1);
-        enterBuiltInMode (2);
-        return;
-    }
-
-    setParameterNotifyingHost (parameter::c1extIRLoaded, savedState::readsAsTrue (*flag1) ? 1.0f : 0.0f);
-    setParameterNotifyingHost (parameter::c2extIRLoaded, savedState::readsAsTrue (*flag2) ? 1.0f : 0.0f);
-
-    std::array<std::optional<juce::String>, 2> missing;
-
-    for (const int channel : { 1, 2 })
-    {
-        if (loadPresetExternalResponse (preset, channel))
-        {
-            const auto* path = savedState::findAttribute (preset, channel == 1 ? "c1extIR" : "c2extIR");
-            missing[(size_t) channel - 1] = path != nullptr ? *path : juce::String();
-        }
-    }
-
-    if (const auto alert = presets::missingFileAlert (missing[0], missing[1]))
-        effects->showAlert (alert->title, alert->message);
-}
-
-bool QuillonAudioProcessorEditor::loadPresetExternalResponse (const juce::XmlElement& preset, int channel)
-{
-    const auto* path = savedState::findAttribute (preset, channel == 1 ? "c1extIR" : "c2extIR");
-    const auto file = path != nullptr && juce::File::isAbsolutePath (*path) ? juce::File (*path) : juce::File();
-    const bool wanted = quillonProcessor.isExternalLoaded (channel);
-
-    if (wanted && RegularFileInputStream::isRegularFile (file))
-    {
-        quillonProcessor.setExternalFile (channel, file);
-        presentResponseSource (channel);
-        showStoredFile (channel);
-        effects->loadExternalResponse (channel);
-        return false;
-    }
-
-    enterBuiltInMode (channel);
-    return wanted;
-}
-
-void QuillonAudioProcessorEditor::enterBuiltInMode (int channel)
-{
-    setParameterNotifyingHost (channel == 1 ? parameter::c1extIRLoaded : parameter::c2extIRLoaded, 0.0f);
-    presentResponseSource (channel);
-
-    if (const auto& name = rememberedNames[(size_t) channel - 1]; name.isNotEmpty())
-        effects->loadBuiltInResponse (channel, name);
+    toggleFor (parameterIndex).setToggleState (on, juce::sendNotification);
 }
 
 //==============================================================================
 void QuillonAudioProcessorEditor::importOrUnload (int channel)
 {
-    if (! quillonProcessor.isExternalLoaded (channel))
-    {
-        // Nothing loads until the user clicks a file.
-        setParameterNotifyingHost (channel == 1 ? parameter::c1extIRLoaded : parameter::c2extIRLoaded, 1.0f);
-        presentResponseSource (channel);
-
-        if (RegularFileInputStream::isRegularFile (quillonProcessor.getExternalFile (channel)))
-            showStoredFile (channel);
-    }
-    else
-    {
-        enterBuiltInMode (channel);
-    }
-
-    repaint();
-}
-
-void QuillonAudioProcessorEditor::showStoredFile (int channel)
-{
-    const auto file = quillonProcessor.getExternalFile (channel);
-    auto& browser = *browsers[(size_t) channel - 1];
-
-    browser.setRoot (file.getParentDirectory());
-    browser.setFileName (file.getFileName());
-    // Listed afresh before selecting: a refresh after the selection would clear it.
-    browser.refresh();
-    browserSelections[(size_t) channel - 1]->select (file);
+    responseImport->importOrUnload (channel);
     repaint();
 }
 
 void QuillonAudioProcessorEditor::pickResponseFile (int channel)
 {
-    // The highlighted row, folder or file: a folder is stored but loads nothing.
-    const auto picked = browsers[(size_t) channel - 1]->getHighlightedFile();
-    quillonProcessor.setExternalFile (channel, picked);
-
-    if (RegularFileInputStream::isRegularFile (picked))
-        effects->loadExternalResponse (channel);
+    responseImport->pickResponseFile (channel);
 }
 
 void QuillonAudioProcessorEditor::selectionChanged()

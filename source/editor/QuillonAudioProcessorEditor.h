@@ -1,27 +1,38 @@
 #pragma once
 
-#include "BrowserSelection.h"
 #include "ControlLayout.h"
 #include "EditorEffects.h"
 #include "EditorSurface.h"
+#include "FileDrop.h"
 #include "FilmStripKnob.h"
+#include "PresetLoad.h"
+#include "ResponseImport.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QuillonAudioProcessor;
 
 /** The plug-in window: two cabinet channels with their selectors, steppers,
     equaliser knobs, bypass lamps, mute, pan and external-response browser, and
-    the preset buttons with the master and dynamics knobs above them. */
+    the preset buttons with the master and dynamics knobs above them.
+
+    Everything sits on one content component laid out at 100 %, which the window
+    scales by the user's zoom (the background's right-click menu); a host's own
+    scale factor applies to the window on top of that. Response files dropped on a
+    channel's photograph import into it, presets dropped anywhere load. */
 class QuillonAudioProcessorEditor : public juce::AudioProcessorEditor,
                                     public juce::ComboBox::Listener,
                                     public juce::Slider::Listener,
                                     public juce::Button::Listener,
                                     public juce::MultiTimer,
-                                    public juce::FileBrowserListener
+                                    public juce::FileBrowserListener,
+                                    public juce::FileDragAndDropTarget,
+                                    private quillon::PresetLoad::Controls,
+                                    private quillon::ResponseImport::Window
 {
 public:
     static constexpr int refreshTimer = 1;
@@ -32,6 +43,25 @@ public:
     ~QuillonAudioProcessorEditor() override;
 
     void paint (juce::Graphics& g) override;
+
+    /** The window at 100 %, holding every control; the editor shows it zoomed. */
+    juce::Component& getContent() noexcept { return *content; }
+
+    /** The zoom in per cent; setting one resizes the window and remembers it for the user. */
+    int getZoom() const noexcept { return zoomPercent; }
+    void setZoom (int percent);
+    /** The background's menu: the zoom choices, the current one ticked; item IDs are the percentages. */
+    juce::PopupMenu createZoomMenu() const;
+    void showZoomMenu();
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragMove (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    /** What the files being dragged would do where they are; nullopt while none are. */
+    const std::optional<quillon::DropTarget>& getDropHighlight() const noexcept { return dropHighlight; }
 
     void comboBoxChanged (juce::ComboBox* selector) override;
     void sliderValueChanged (juce::Slider* slider) override;
@@ -56,6 +86,24 @@ public:
 private:
     using ImageButton = std::unique_ptr<juce::DrawableButton>;
 
+    /** The window at 100 %: paints the surface under the controls and the drop highlight over them. */
+    class Content final : public juce::Component
+    {
+    public:
+        explicit Content (QuillonAudioProcessorEditor& window) : owner (window) {}
+
+        void paint (juce::Graphics& g) override;
+        void paintOverChildren (juce::Graphics& g) override;
+        void mouseDown (const juce::MouseEvent& event) override;
+
+    private:
+        QuillonAudioProcessorEditor& owner;
+    };
+
+    void applyZoom();
+    void followDrag (const juce::StringArray& files, int x, int y);
+    void paintDropHighlight (juce::Graphics& g) const;
+
     void addSelectors (int channel);
     void addKnobs (int first, int end);
     void hidePansWithoutStereoOutput();
@@ -67,8 +115,13 @@ private:
     void addBrowsers();
     void placeBrowsers();
 
-    /** Shows channel 1 or 2 with its selectors, or with its browser while it plays an external response. */
-    void presentResponseSource (int channel);
+    // What the preset load and the response import change in the window.
+    void presentResponseSource (int channel) override;
+    juce::FileBrowserComponent& responseBrowser (int channel) override { return *browsers[(size_t) channel - 1]; }
+    const juce::String& rememberedResponseName (int channel) const override { return getRememberedResponseName (channel); }
+    int selectItem (size_t selector, int itemId) override;
+    void moveKnob (size_t knob, float position) override;
+    void switchToggle (int parameterIndex, bool on) override;
 
     /** Brings every control in line with the processor's parameters. */
     void refreshFromProcessor();
@@ -89,15 +142,11 @@ private:
     void toggleChanged (juce::Button& button);
 
     void chooseFile (const char* title, int dialogFlags, std::function<void (const juce::File&)> use);
-    void loadPresetSelectors (const juce::XmlElement& preset, int channel);
-    void loadPresetKnobs (const juce::XmlElement& preset, int first, int end);
-    void loadPresetExternalResponses (const juce::XmlElement& preset);
-    /** Plays the stored file when the flag is set and the file is there; otherwise built-in mode. True if it was missing. */
-    bool loadPresetExternalResponse (const juce::XmlElement& preset, int channel);
-    void enterBuiltInMode (int channel);
-    void showStoredFile (int channel);
 
     QuillonAudioProcessor& quillonProcessor;
+
+    std::unique_ptr<Content> content;
+    int zoomPercent;
 
     // Children, each owned through its own pointer; indices follow the tables of ControlLayout.h.
     std::array<std::unique_ptr<juce::ComboBox>, quillon::layout::selectors.size()> selectors;
@@ -110,7 +159,6 @@ private:
     std::array<std::unique_ptr<juce::TextButton>, 2> importButtons;
     int browserFlags = 0;
     std::array<std::unique_ptr<juce::FileBrowserComponent>, 2> browsers;
-    std::array<std::unique_ptr<BrowserSelection>, 2> browserSelections;
     std::unique_ptr<juce::WildcardFileFilter> wavFilter;
     const juce::Colour muteOnBackground { 0xaabbbbff };
     const juce::Colour bypassBackground { 0x00000000 };
@@ -120,6 +168,11 @@ private:
     /** What each channel's selectors spelled at their last change, loaded or not. */
     std::array<juce::String, 2> rememberedNames;
     std::unique_ptr<juce::FileChooser> chooser;
+    std::unique_ptr<quillon::ResponseImport> responseImport;
+    std::unique_ptr<quillon::PresetLoad> presetLoad;
+
+    quillon::FileDrop fileDrop;
+    std::optional<quillon::DropTarget> dropHighlight;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillonAudioProcessorEditor)
 };

@@ -29,6 +29,9 @@ const EmbeddedFileTable& embeddedResponses();
 /** The editor's images, by path under the image folder without ".png" ("ui/background"). */
 const EmbeddedFileTable& embeddedImages();
 
+/** Their twins at twice the size, by the same names; empty in a build without them. */
+const EmbeddedFileTable& embeddedImages2x();
+
 /** The factory preset bank, "factory-presets". */
 const EmbeddedFileTable& embeddedPresets();
 

@@ -225,6 +225,10 @@ void QuillonAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     }
 
     deferredFrees.flush(); // the previous graph
+
+    // An offline render would only wait for the measurement; a live host gains from it.
+    if (! isNonRealtime())
+        transformMeasurement.startIfNeeded();
 }
 
 void QuillonAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -354,8 +358,19 @@ void QuillonAudioProcessor::setCurrentProgram (int index)
     if (index < 0 || index >= getNumPrograms())
         return;
 
+    const auto& hostParameters = getParameters();
+    std::array<float, parameter::count> before {};
+    for (int i = 0; i < parameter::count; ++i)
+        before[(size_t) i] = hostParameters[i]->getValue();
+
     currentProgram = index;
     restore (*savedState::toXml (factoryPresets()[(size_t) index].settings, false));
+
+    // Hosts show parameters from copies of their own (a VST3 controller's, an LV2
+    // host's controls): each value the program changed is sent to them.
+    for (int i = 0; i < parameter::count; ++i)
+        if (const auto value = hostParameters[i]->getValue(); value != before[(size_t) i])
+            hostParameters[i]->sendValueChangedMessageToListeners (value);
 }
 
 const juce::String QuillonAudioProcessor::getProgramName (int index)

@@ -9,6 +9,7 @@
 #include "Settings.h"
 #include "SignalGraph.h"
 #include "SourceHandOver.h"
+#include "TransformMeasurement.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -139,6 +140,9 @@ private:
     int preparedBlockSize = 0;
     uint32_t frameCounter = 0;
     int currentProgram = 0;
+
+    // Last, so its thread stops before anything above goes.
+    quillon::TransformMeasurement transformMeasurement { quillon::TransformWisdom (quillon::TransformWisdom::defaultFile()) };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillonAudioProcessor)
 };

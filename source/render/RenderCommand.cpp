@@ -4,6 +4,7 @@
 #include "AudioOutput.h"
 #include "CommandLine.h"
 #include "OutputSafety.h"
+#include "PresetFiles.h"
 #include "RenderReport.h"
 #include "RenderSettings.h"
 
@@ -174,8 +175,8 @@ int runRenderCommand (const juce::StringArray& arguments, std::ostream& out, std
         if (failed > 0)
             return fail ({ "the preset " + command.savedPreset.getFullPathName() + " was not written, since a render failed" });
 
-        if (! savedState::toXml (settings, false)->writeTo (command.savedPreset))
-            return fail ({ "cannot write the preset " + command.savedPreset.getFullPathName() });
+        if (const auto written = presets::write (settings, command.savedPreset); written.failed())
+            return fail ({ "cannot write the preset " + command.savedPreset.getFullPathName() + ": " + written.getErrorMessage() });
     }
 
     return failed > 0 ? 1 : 0;

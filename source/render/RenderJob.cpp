@@ -66,6 +66,7 @@ bool RenderJob::run (float gain, const Sink& sink, std::ostream* progressStream)
     savedState::writeBlock (*savedState::toXml (settings, true), state);
     processor.setStateInformation (state.getData(), (int) state.getSize());
     processor.setPlayConfigDetails (inputs, outputChannels, rate, blockSize);
+    processor.setNonRealtime (true);
     processor.prepareToPlay (rate, blockSize);
 
     juce::AudioBuffer<float> buffer (juce::jmax (inputs, outputChannels), blockSize);

@@ -2,8 +2,8 @@
 
 #include "AudioInput.h"
 #include "IRLoader.h"
+#include "PresetFiles.h"
 #include "QuillonAudioProcessor.h"
-#include "RegularFileInputStream.h"
 #include "SelectionItems.h"
 
 namespace quillon
@@ -32,11 +32,9 @@ namespace
         if (! preset.existsAsFile())
             return Failure { "preset file not found: " + preset.getFullPathName() };
 
-        // All or nothing, as in the plug-in: a preset cut short or broken is refused whole.
-        juce::MemoryBlock text;
-        const auto stream = RegularFileInputStream::open (preset);
-        const auto read = stream != nullptr && stream->readIntoMemoryBlock (text) == (size_t) stream->getTotalLength();
-        const auto element = read ? savedState::parseDocument (static_cast<const char*> (text.getData()), text.getSize()) : nullptr;
+        // Read as the plug-in's window reads it: a preset cut short or broken is refused whole.
+        const auto contents = presets::read (preset);
+        const auto* element = contents.settings.get();
 
         if (element == nullptr || ! savedState::fromXml (*element, settings))
             return Failure { "not a Quillon preset (not a well-formed QUILLONSETTINGS document): " + preset.getFullPathName() };

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 using namespace qordsp;
@@ -48,6 +52,81 @@ TEST (Arithmetic, OperatorsWorkSampleBySampleOverTheWiderOperand)
             for (int32_t i = 0; i < 64; ++i)
                 ASSERT_EQ (result.node (c)->outputSamples()[i],
                            op.reference (left.node (c)->outputSamples()[i], right.node (0)->outputSamples()[i]));
+    }
+}
+
+TEST (Arithmetic, BlockConstantOperandsAreFollowedFromBlockToBlock)
+{
+    // Values that hold for a block (a constant, a live float, arithmetic on both) are
+    // read once per block; each block must still see the value the float has then.
+    float live = 0.25f;
+    const auto rampAt = [] (uint32_t t) { return 0.5f * (float) t - 7.0f; };
+    struct Operand
+    {
+        const char* name;
+        std::function<QorDSP()> make;
+        std::function<float (uint32_t)> valueAt;
+    };
+    const std::vector<Operand> operands {
+        { "signal", [&] { return signal (rampAt); }, rampAt },
+        { "constant", [] { return Scalar (1.5f); }, [] (uint32_t) { return 1.5f; } },
+        { "live", [&] { return FloatPtr (&live); }, [&] (uint32_t) { return live; } },
+        { "1 - live", [&] { return Scalar (1.0f) - FloatPtr (&live); }, [&] (uint32_t) { return 1.0f - live; } },
+    };
+
+    for (const auto& op : operators)
+        for (const auto& left : operands)
+            for (const auto& right : operands)
+            {
+                SCOPED_TRACE (std::string (left.name) + " " + op.name + " " + right.name);
+                auto result = op.apply (left.make(), right.make());
+                uint32_t time = 0;
+
+                for (const float value : { 0.25f, 0.25f, -2.0f, 0.0f, -0.0f })
+                {
+                    live = value;
+                    result.processBlock (16, time);
+
+                    for (uint32_t i = 0; i < 16; ++i)
+                        ASSERT_EQ (std::bit_cast<uint32_t> (result.node (0)->outputSamples()[i]),
+                                   std::bit_cast<uint32_t> (op.reference (left.valueAt (time + i), right.valueAt (time + i))))
+                            << value << " at " << i;
+                    time += 16;
+                }
+            }
+}
+
+TEST (Arithmetic, ASumOfProductsNothingElseHoldsIsOnePassWithTheSameBits)
+{
+    // x × (1 − b) + y × b, as a bypass blend is built: the sum computes the products in
+    // its own pass when nothing else holds them, and must give what the three nodes give.
+    float bypass = 0.3f;
+    // Stereo, so each product is held by both of the sum's nodes.
+    const auto x = channels ({ signal ([] (uint32_t t) { return std::sin (0.01f * (float) t); }),
+                               signal ([] (uint32_t t) { return std::cos (0.02f * (float) t); }) });
+    const auto y = channels ({ signal ([] (uint32_t t) { return 0.001f * (float) t - 0.7f; }),
+                               signal ([] (uint32_t t) { return 0.5f - 0.002f * (float) t; }) });
+    const auto weight = [&] { return Scalar (1.0f) - FloatPtr (&bypass); };
+
+    auto fused = x * weight() + y * FloatPtr (&bypass);
+    const auto keptLeft = x * weight(), keptRight = y * FloatPtr (&bypass); // held here too: three passes
+    auto separate = keptLeft + keptRight;
+    const auto* fusedProduct = fused.node (0)->input (0).node (0);
+
+    uint32_t time = 0;
+    for (const float value : { 0.3f, 0.0f, 1.0f, 0.3f })
+    {
+        bypass = value;
+        fused.processBlock (64, time);
+        separate.processBlock (64, time);
+
+        for (uint32_t c = 0; c < 2; ++c)
+            for (int32_t i = 0; i < 64; ++i)
+                ASSERT_EQ (std::bit_cast<uint32_t> (fused.node (c)->outputSamples()[i]), std::bit_cast<uint32_t> (separate.node (c)->outputSamples()[i]))
+                    << value << " channel " << c << " at " << i;
+        EXPECT_EQ (keptLeft.node (0)->lastTime(), time);
+        EXPECT_NE (fusedProduct->lastTime(), time);
+        time += 64;
     }
 }
 

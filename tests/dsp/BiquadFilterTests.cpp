@@ -214,23 +214,57 @@ TEST (BiquadFilters, MagnitudeMatchesTheTextbookResponse)
 
 TEST (BiquadFilters, OutputIsTheDirectFormTwoRecursionOnTheStoredCoefficients)
 {
+    // The filter runs the recursion two samples at a time, which rounds its double-precision
+    // state differently; after the conversion to float an output may differ by a unit in
+    // the last place (6e-8 below 1), never more.
+    constexpr float tolerance = 2e-7f;
     auto input = signal ([] (uint32_t t) { return (float) ((t * 7919u) % 101u) / 50.0f - 1.0f; });
     auto f = BHiPass (input, Scalar (440.0f), Scalar (1.0f));
     const auto k = biquad (f).core();
     double w1 = k.w1, w2 = k.w2;
+    uint32_t time = 0;
 
-    for (uint32_t block = 0; block < 3; ++block)
+    for (const int32_t length : { 100, 37, 1, 64, 255 }) // odd lengths end on a single step
     {
-        f.processBlock (100, block * 100);
+        f.processBlock (length, time);
+        time += (uint32_t) length;
 
-        for (int32_t i = 0; i < 100; ++i)
+        for (int32_t i = 0; i < length; ++i)
         {
             const auto x = input.node (0)->outputSamples()[i];
             const auto w0 = (w1 * k.b1 + x) + w2 * k.b2;
             const auto y = (w0 * k.a0 + w1 * k.a1) + w2 * k.a2;
             w2 = w1;
             w1 = w0;
-            ASSERT_EQ (f.node (0)->outputSamples()[i], (float) y) << block << " " << i;
+            ASSERT_NEAR (f.node (0)->outputSamples()[i], (float) y, tolerance) << length << " " << i;
+        }
+    }
+}
+
+TEST (BiquadFilters, AStereoFiltersChannelsRunTogetherYetGiveTheirOwnBits)
+{
+    // The two channels of a stereo filter run in one loop; each must give exactly what
+    // a filter of its own gives, through blocks of odd length and parameter changes.
+    const auto leftAt = [] (uint32_t t) { return std::sin (0.05f * (float) t) + 0.3f * std::sin (1.3f * (float) t); };
+    const auto rightAt = [] (uint32_t t) { return (float) ((t * 7919u) % 101u) / 50.0f - 1.0f; };
+    float freq = 700.0f;
+
+    auto stereo = BPeakEQ (channels ({ signal (leftAt), signal (rightAt) }), FloatPtr (&freq), Scalar (0.7f), Scalar (6.0f));
+    auto left = BPeakEQ (signal (leftAt), FloatPtr (&freq), Scalar (0.7f), Scalar (6.0f));
+    auto right = BPeakEQ (signal (rightAt), FloatPtr (&freq), Scalar (0.7f), Scalar (6.0f));
+    uint32_t time = 0;
+
+    for (const int32_t length : { 64, 37, 1, 100, 64, 64 })
+    {
+        freq = length == 100 ? 2500.0f : freq; // one block recomputes its coefficients
+        for (auto* graph : { &stereo, &left, &right })
+            graph->processBlock (length, time);
+        time += (uint32_t) length;
+
+        for (int32_t i = 0; i < length; ++i)
+        {
+            ASSERT_EQ (std::bit_cast<uint32_t> (stereo.node (0)->outputSamples()[i]), std::bit_cast<uint32_t> (left.node (0)->outputSamples()[i])) << length << " " << i;
+            ASSERT_EQ (std::bit_cast<uint32_t> (stereo.node (1)->outputSamples()[i]), std::bit_cast<uint32_t> (right.node (0)->outputSamples()[i])) << length << " " << i;
         }
     }
 }

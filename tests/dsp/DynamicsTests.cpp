@@ -3,6 +3,8 @@
 #include "LiteralDynamics.h"
 #include "Settings.h"
 #include "TestNodes.h"
+#include "Waveshaper.h"
+#include "FastMath.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +99,32 @@ TEST (BlackmanLowpass, IsTheWindowedSincWithUnitGainAtDc)
     EXPECT_NEAR (gain (0.125), 0.5, 0.01);
     for (const double f : { 0.2, 0.25, 0.3, 0.375, 0.5 })
         EXPECT_LT (gain (f), 1e-3) << f;
+}
+
+TEST (QorIPPDynamics, TheCurveGivesItsFormulasBitsOnEveryProcessor)
+{
+    // Where the processor has wider vectors the curve runs on them; each lane must still
+    // round every operation as the single-sample formula does.
+    std::mt19937 rng (5);
+    std::normal_distribution<float> gauss (0.0f, 0.3f);
+
+    for (const int32_t n : { 1, 7, 8, 33, 100, 1024 })
+    {
+        std::vector<float> u ((std::size_t) n);
+        for (auto& s : u)
+            s = gauss (rng);
+        auto shaped = u;
+        shapeAndMix (shaped.data(), n, 10.0f, 0.7f);
+
+        for (std::size_t i = 0; i < u.size(); ++i)
+        {
+            const float v = u[i] * 10.0f;
+            const float a = v * 0.4135f - fastmath::tanh (v) * 0.20716f;
+            const float b = v * 0.1135f - std::fabs (v) * 0.07648f;
+            const float expected = ((a + b) * 1.18f) * 0.7f + (u[i] * 4.0f) * (1.0f - 0.7f);
+            ASSERT_EQ (shaped[i], expected) << n << " " << i;
+        }
+    }
 }
 
 TEST (QorIPPDynamics, DryPathIsTheInputDelayedByFifteenAndThreeQuarterSamples)

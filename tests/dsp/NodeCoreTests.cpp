@@ -1,3 +1,4 @@
+#include "ArithmeticNodes.h"
 #include "QorDSPArray.h"
 #include "ScalarNodes.h"
 #include "Settings.h"
@@ -5,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 using namespace qordsp;
@@ -34,6 +36,29 @@ TEST (NodeCore, SharedNodeProcessesOncePerBlockAndHandsOutItsOwnBuffer)
 
     graph.processBlock (512, 1512);
     EXPECT_EQ (ramp->processCount, 2);
+}
+
+TEST (NodeCore, ANodeReachedByManyPathsIsPreparedOncePerBlock)
+{
+    // Twelve stages that each feed their input to two consumers, as a bypass blend does:
+    // 4096 paths lead back to the source.
+    QorDSP source;
+    auto* ramp = make<RampSource> (source);
+    auto chain = source;
+    for (int stage = 0; stage < 12; ++stage)
+    {
+        QorDSP a, b;
+        make<GainNode> (a, chain, 0.5f);
+        make<GainNode> (b, chain, 0.5f);
+        chain = a + b;
+    }
+
+    chain.processBlock (64, 0);
+    chain.processBlock (64, 64);
+
+    EXPECT_EQ (ramp->prepareCount, 2);
+    EXPECT_EQ (ramp->processCount, 2);
+    EXPECT_EQ (chain.node (0)->outputSamples()[3], 67.0f * 4096.0f * std::pow (0.5f, 12.0f));
 }
 
 TEST (NodeCore, OneChannelInputFeedsEveryChannelOfATwoChannelConsumer)

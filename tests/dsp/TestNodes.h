@@ -11,11 +11,13 @@
 namespace qordsp::test
 {
 
-/** Sample i of the block at time t is t + i; counts how often it processes. */
+/** Sample i of the block at time t is t + i; counts how often it is prepared and processes. */
 class RampSource final : public QorDSPInternal
 {
 public:
     RampSource() : QorDSPInternal (0) {}
+
+    void prepareExtra (int32_t, uint32_t, int32_t) override { ++prepareCount; }
 
     void process (uint8_t*, uint32_t time, int32_t) override
     {
@@ -25,6 +27,7 @@ public:
     }
 
     int processCount = 0;
+    int prepareCount = 0;
 };
 
 /** Sample i of the block at time t is signal (t + i). */

@@ -2,12 +2,47 @@
 
 #include "EditorRig.h"
 #include "FilmStripKnob.h"
-#include "PresetFiles.h"
+#include "PresetAlerts.h"
 
 #include <vector>
 
 namespace quillon::test
 {
+
+/** A fresh folder that goes away with the test. */
+struct Scratch
+{
+    Scratch() { folder.deleteRecursively(); folder.createDirectory(); }
+    ~Scratch() { folder.deleteRecursively(); }
+
+    juce::File write (const juce::String& name, const juce::String& text) const
+    {
+        auto f = folder.getChildFile (name);
+        f.replaceWithText (text);
+        return f;
+    }
+
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("quillon-presets-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+};
+
+inline juce::FileBrowserComponent& browser (EditorRig& rig, int channel)
+{
+    return rig.child<juce::FileBrowserComponent> ("C" + juce::String (channel) + "FileBrowser");
+}
+
+inline bool browserShown (EditorRig& rig, int channel)
+{
+    return browser (rig, channel).isVisible();
+}
+
+/** Shows a folder in a channel's browser and highlights one of its entries, as a click would. */
+inline void highlight (EditorRig& rig, int channel, const juce::File& entry)
+{
+    auto& b = browser (rig, channel);
+    b.setRoot (entry.getParentDirectory());
+    runMessageLoopUntil ([&] { b.getDisplayComponent()->setSelectedFile (entry); return b.getHighlightedFile() == entry; }, 3000);
+}
 
 /** Stands in for the response loads and alerts, and keeps what was asked of it. */
 struct RecordingEffects final : EditorEffects

@@ -196,8 +196,12 @@ TEST_F (EditorLayout, ChildrenStackInTheOrderTheyAreBuilt)
            "C2HPFBypass", "C2LPFBypass", "C2LMFBypass", "C2HMFBypass",
            "C1ImportIR", "C2ImportIR", "C1FileBrowser", "C2FileBrowser" });
 
+    // They all sit on the content component, the editor's only child, which zooms them together.
+    ASSERT_EQ (rig.editor->getNumChildComponents(), 1);
+    EXPECT_EQ (rig.editor->getChildComponent (0), &rig.editor->getContent());
+
     std::vector<juce::String> actual;
-    for (auto* child : rig.editor->getChildren())
+    for (auto* child : rig.editor->getContent().getChildren())
         actual.push_back (child->getName());
 
     EXPECT_EQ (actual, expected);

@@ -28,7 +28,7 @@ namespace
     {
         juce::Image image (juce::Image::RGB, 810, 600, true);
         juce::Graphics g (image);
-        editor.paint (g);
+        editor.getContent().paint (g);
         return image;
     }
 

@@ -2,6 +2,7 @@
 
 #include "QuillonAudioProcessor.h"
 #include "QuillonAudioProcessorEditor.h"
+#include "ZoomSetting.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,13 @@ ComponentType* findChild (const juce::Component& parent, const juce::String& nam
     return nullptr;
 }
 
+/** No remembered zoom while it lives, and none left behind: windows open at 100 %. */
+struct FreshZoomSetting
+{
+    FreshZoomSetting() { zoom::settingsFile().deleteFile(); }
+    ~FreshZoomSetting() { zoom::settingsFile().deleteFile(); }
+};
+
 /** A processor with an output arrangement and the editor a host would get from it. */
 struct EditorRig
 {
@@ -57,11 +65,11 @@ struct EditorRig
 
     void close() { editor.reset(); }
 
-    /** A child of the open editor that must exist. */
+    /** A control of the open editor that must exist. */
     template <typename ComponentType>
     ComponentType& child (const juce::String& name)
     {
-        auto* c = findChild<ComponentType> (*editor, name);
+        auto* c = findChild<ComponentType> (editor->getContent(), name);
         if (c == nullptr)
             throw std::runtime_error ("no child named " + name.toStdString());
         return *c;

@@ -1,6 +1,8 @@
 // Saving and loading presets, switching a channel to an external response and
 // back, and picking a response file in a browser.
 #include "BehaviourRig.h"
+#include "FileSizeLimit.h"
+#include "PresetFiles.h"
 
 #include <random>
 
@@ -11,23 +13,6 @@ using namespace quillon::test;
 
 namespace
 {
-    /** A fresh folder that goes away with the test. */
-    struct Scratch
-    {
-        Scratch() { folder.deleteRecursively(); folder.createDirectory(); }
-        ~Scratch() { folder.deleteRecursively(); }
-
-        juce::File write (const juce::String& name, const juce::String& text) const
-        {
-            auto f = folder.getChildFile (name);
-            f.replaceWithText (text);
-            return f;
-        }
-
-        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getChildFile ("quillon-presets-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
-    };
-
     juce::String presetText (const juce::String& attributes)
     {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QUILLONSETTINGS " + attributes + "/>\n";
@@ -54,24 +39,6 @@ namespace
     {
         rig.editor->loadPreset (preset);
         runMessageLoop (120);
-    }
-
-    bool browserShown (EditorRig& rig, int channel)
-    {
-        return rig.child<juce::FileBrowserComponent> ("C" + juce::String (channel) + "FileBrowser").isVisible();
-    }
-
-    juce::FileBrowserComponent& browser (EditorRig& rig, int channel)
-    {
-        return rig.child<juce::FileBrowserComponent> ("C" + juce::String (channel) + "FileBrowser");
-    }
-
-    /** Shows a folder in a channel's browser and highlights one of its entries, as a click would. */
-    void highlight (EditorRig& rig, int channel, const juce::File& entry)
-    {
-        auto& b = browser (rig, channel);
-        b.setRoot (entry.getParentDirectory());
-        runMessageLoopUntil ([&] { b.getDisplayComponent()->setSelectedFile (entry); return b.getHighlightedFile() == entry; }, 3000);
     }
 }
 
@@ -148,6 +115,30 @@ TEST (PresetSave, FileThatCannotBeWrittenIsReported)
         EXPECT_TRUE (rig.effects->alerts[0].message.startsWith ("The preset " + target.getFullPathName() + " could not be saved: "));
         EXPECT_GT (rig.effects->alerts[0].message.length(), ("The preset " + target.getFullPathName() + " could not be saved: ").length());
     }
+}
+
+TEST (PresetSave, AFailedSaveLeavesTheFileItWasToReplaceWhole)
+{
+    Scratch scratch;
+    BehaviourRig rig;
+    const auto file = scratch.write ("kept.qlx", presetText ("c1HPF=\"0.5\""));
+    const auto earlier = file.loadFileAsString();
+
+    {
+        // Room for the earlier preset, not for the new one, which holds every setting.
+        const FileSizeLimit fullDisk ((rlim_t) file.getSize());
+        rig.editor->savePreset (file);
+    }
+
+    ASSERT_EQ (rig.effects->alerts.size(), 1u);
+    EXPECT_EQ (rig.effects->alerts[0].title, "Preset Not Saved");
+    EXPECT_EQ (file.loadFileAsString(), earlier);
+    EXPECT_EQ (scratch.folder.findChildFiles (juce::File::findFilesAndDirectories, false).size(), 1) << "nothing left beside it";
+
+    rig.forget();
+    rig.editor->savePreset (file);
+    EXPECT_TRUE (rig.effects->alerts.empty());
+    EXPECT_TRUE (presets::read (file).settings != nullptr);
 }
 
 //==============================================================================

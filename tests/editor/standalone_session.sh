@@ -2,11 +2,15 @@
 # A new user's session in the Standalone application, clicked through its real
 # window with xdotool on a virtual display: a cabinet stepped, a stage bypassed,
 # a knob dragged, presets saved and loaded through the dialogs, a WAV imported
-# into channel 2 and unloaded. Each step is read back from a preset saved after it.
-#   xvfb-run -a standalone_session.sh <Quillon executable>
+# into channel 2 and unloaded; then files dragged onto the window as a file
+# manager does (XDND, by xdnd-drop): a WAV onto channel 1's photograph, a text
+# file onto channel 2's and a preset onto the knobs. Each step is read back from
+# a preset saved after it.
+#   xvfb-run -a standalone_session.sh <Quillon executable> <xdnd-drop>
 set -euo pipefail
 
 app=$1
+xdnd=$2
 # A fresh home each run: the presets and the response are written there.
 HOME=$(mktemp -d "${TMPDIR:-/tmp}/quillon-session.XXXXXX")
 export HOME
@@ -26,7 +30,7 @@ pid=$!
 trap 'kill $pid 2> /dev/null || true; rm -rf "$HOME"' EXIT
 
 window=""
-for _ in $(seq 50); do
+for _ in $(seq 100); do   # up to 20 s: a busy machine starts it slowly
     window=$(xdotool search --name '^Quillon$' 2> /dev/null | head -n 1) && [ -n "$window" ] && break
     sleep 0.2
 done
@@ -93,5 +97,30 @@ click 450 63                                   # Unload IR...
 save unloaded unloaded.qlx
 expect unloaded.qlx c2extIRLoaded 0
 
+# Drags that hover over a point, where the probe reads the highlight's outline, and drop there.
+drop() { "$xdnd" --probe "$1" "$2" "$window" "$3" "$4" "$5" > "$HOME/probe.txt" || fail "the drop of $5 did not finish"; sleep 0.8; }
+outline() { sed -n 's/^probe //p' "$HOME/probe.txt"; }
+green=3cd23c
+red=e03030
+
+drop $(( ox + 12 )) $(( oy + 205 )) $(( ox + 205 )) $(( oy + 205 )) "$HOME/room.wav"     # onto channel 1's photograph
+[ "$(outline)" = $green ] || fail "the photograph was not outlined green under a response: $(outline)"
+save dropped dropped.qlx
+expect dropped.qlx c1extIR "$HOME/room.wav"
+expect dropped.qlx c1extIRLoaded 1
+
+echo "a cabinet I liked" > "$HOME/notes.txt"
+drop $(( ox + 412 )) $(( oy + 205 )) $(( ox + 605 )) $(( oy + 205 )) "$HOME/notes.txt"   # onto channel 2's photograph
+[ "$(outline)" = $red ] || fail "the photograph was not outlined red under a text file: $(outline)"
+save refused refused.qlx
+cmp -s "$presets/dropped.qlx" "$presets/refused.qlx" || fail "a dropped text file changed the settings"
+
+drop $(( ox + 1 )) $(( oy + 300 )) $(( ox + 344 )) $(( oy + 547 )) "$presets/changed.qlx" # onto a knob: anywhere loads
+[ "$(outline)" = $green ] || fail "the window was not outlined green under a preset: $(outline)"
+save preset-dropped preset-dropped.qlx
+expect preset-dropped.qlx c1HPFBypass 1
+expect preset-dropped.qlx c1extIRLoaded 0
+expect preset-dropped.qlx c1Level "$(attribute changed.qlx c1Level | sed 's/^c1Level="//; s/"$//')"
+
 kill -0 $pid || fail "the application ended"
-echo "standalone session: every step read back"
+echo "standalone session: every step read back, drops included"

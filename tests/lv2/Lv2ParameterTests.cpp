@@ -1,18 +1,29 @@
 // The parameters an LV2 host reads from the built bundle, through lilv as hosts do:
 // one distinct URI per parameter, each with its readable name, and the selections with
-// their items as scale points; and the factory presets as presets of the plug-in.
+// their items as scale points; each set by its URI, as a host's patch:Set message sets
+// it, changing that parameter alone; and the factory presets as presets of the plug-in.
 //
 //   lv2_parameter_tests LV2_DIR PLUGIN_URI
 
 #include <lilv/lilv.h>
+#include <lv2/atom/forge.h>
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/options/options.h>
+#include <lv2/patch/patch.h>
+#include <lv2/state/state.h>
+#include <lv2/urid/urid.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -55,6 +66,15 @@ namespace
             return text;
         }
 
+        /** A number that subject has for a property, or NaN. */
+        float numberOf (const LilvNode* subject, const char* property)
+        {
+            LilvNode* value = lilv_world_get (world, subject, node (property), nullptr);
+            const auto number = value != nullptr ? lilv_node_as_float (value) : NAN;
+            lilv_node_free (value);
+            return number;
+        }
+
         LilvWorld* const world = lilv_world_new();
         const LilvPlugin* plugin = nullptr;
 
@@ -65,7 +85,9 @@ namespace
     struct Parameter
     {
         std::string label;
-        std::vector<std::string> scalePoints;
+        std::vector<std::string> scalePoints; // in the order of their values
+        std::vector<float> pointValues;
+        float defaultValue = 0.0f;
     };
 
     /** Every parameter the plug-in declares writable, by URI. */
@@ -85,10 +107,23 @@ namespace
             auto& p = parameters[lilv_node_as_uri (property)];
             p.label = bundle.labelOf (property);
 
+            // In the order of their values, which is the order of the items; lilv gives them in any order.
+            std::vector<std::pair<float, std::string>> found;
             LilvNodes* points = lilv_world_find_nodes (bundle.world, property, bundle.node ("http://lv2plug.in/ns/lv2core#scalePoint"), nullptr);
             LILV_FOREACH (nodes, j, points)
-                p.scalePoints.push_back (bundle.labelOf (lilv_nodes_get (points, j)));
+            {
+                const LilvNode* point = lilv_nodes_get (points, j);
+                found.emplace_back (bundle.numberOf (point, "http://www.w3.org/1999/02/22-rdf-syntax-ns#value"), bundle.labelOf (point));
+            }
             lilv_nodes_free (points);
+
+            std::sort (found.begin(), found.end());
+            for (const auto& [value, label] : found)
+            {
+                p.pointValues.push_back (value);
+                p.scalePoints.push_back (label);
+            }
+            p.defaultValue = bundle.numberOf (property, "http://lv2plug.in/ns/lv2core#default");
         }
         lilv_nodes_free (properties);
         return parameters;
@@ -118,6 +153,190 @@ namespace
         lilv_nodes_free (related);
         return presets;
     }
+
+    /** The plug-in running in a host that talks to it as LV2 hosts do: parameters set
+        by patch:Set messages on its atom input, state read through its state interface. */
+    class RunningPlugin
+    {
+    public:
+        static constexpr int32_t blockLength = 64;
+
+        explicit RunningPlugin (Bundle& b) : bundle (b)
+        {
+            instance = lilv_plugin_instantiate (bundle.plugin, 48000.0, features);
+
+            if (instance == nullptr)
+                return;
+
+            LilvNode* audioClass = lilv_new_uri (bundle.world, LV2_CORE__AudioPort);
+            LilvNode* controlClass = lilv_new_uri (bundle.world, LV2_CORE__ControlPort);
+            LilvNode* atomClass = lilv_new_uri (bundle.world, LV2_ATOM__AtomPort);
+            LilvNode* inputClass = lilv_new_uri (bundle.world, LV2_CORE__InputPort);
+            const auto numPorts = lilv_plugin_get_num_ports (bundle.plugin);
+            controls.assign (numPorts, 0.0f);
+            audio.assign (numPorts, std::vector<float> ((size_t) blockLength));
+
+            for (uint32_t p = 0; p < numPorts; ++p)
+            {
+                const LilvPort* port = lilv_plugin_get_port_by_index (bundle.plugin, p);
+
+                if (lilv_port_is_a (bundle.plugin, port, audioClass))
+                    lilv_instance_connect_port (instance, p, audio[p].data());
+                else if (lilv_port_is_a (bundle.plugin, port, controlClass))
+                {
+                    LilvNode* defaultValue = nullptr;
+                    lilv_port_get_range (bundle.plugin, port, &defaultValue, nullptr, nullptr);
+                    controls[p] = defaultValue != nullptr ? lilv_node_as_float (defaultValue) : 0.0f;
+                    lilv_node_free (defaultValue);
+                    lilv_instance_connect_port (instance, p, &controls[p]);
+                }
+                else if (lilv_port_is_a (bundle.plugin, port, atomClass))
+                    lilv_instance_connect_port (instance, p, lilv_port_is_a (bundle.plugin, port, inputClass) ? events.data() : notifications.data());
+            }
+
+            for (auto* node : { audioClass, controlClass, atomClass, inputClass })
+                lilv_node_free (node);
+
+            lilv_instance_activate (instance);
+        }
+
+        ~RunningPlugin()
+        {
+            if (instance == nullptr)
+                return;
+
+            lilv_instance_deactivate (instance);
+            lilv_instance_free (instance);
+        }
+
+        bool isRunning() const { return instance != nullptr; }
+
+        /** Sends patch:Set for a parameter's URI and runs a block, in which the plug-in takes it. */
+        void set (const std::string& parameterUri, float value)
+        {
+            LV2_Atom_Forge forge;
+            lv2_atom_forge_init (&forge, &map);
+            lv2_atom_forge_set_buffer (&forge, reinterpret_cast<uint8_t*> (events.data()), events.size() * sizeof (events[0]));
+
+            LV2_Atom_Forge_Frame sequence, object;
+            lv2_atom_forge_sequence_head (&forge, &sequence, 0);
+            lv2_atom_forge_frame_time (&forge, 0);
+            lv2_atom_forge_object (&forge, &object, 0, urid (LV2_PATCH__Set));
+            lv2_atom_forge_key (&forge, urid (LV2_PATCH__property));
+            lv2_atom_forge_urid (&forge, urid (parameterUri.c_str()));
+            lv2_atom_forge_key (&forge, urid (LV2_PATCH__value));
+            lv2_atom_forge_float (&forge, value);
+            lv2_atom_forge_pop (&forge, &object);
+            lv2_atom_forge_pop (&forge, &sequence);
+
+            run (false);
+        }
+
+        /** Runs a block with no messages. */
+        void run() { run (true); }
+
+        /** The attributes of the settings element in the plug-in's saved state, by name. */
+        std::map<std::string, std::string> savedSettings()
+        {
+            const auto* state = static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
+            savedText.clear();
+
+            if (state == nullptr || state->save (lilv_instance_get_handle (instance), store, this, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, features) != LV2_STATE_SUCCESS)
+                return {};
+
+            // JUCE's wrapper keeps the host state block ("VC2!", length, XML) as its own base-64 text.
+            const auto block = decodeJuceBase64 (savedText);
+
+            if (block.size() < 8 || block.compare (0, 4, "VC2!") != 0)
+                return {};
+
+            std::map<std::string, std::string> attributes;
+            const std::regex attribute (R"re(([A-Za-z0-9]+)="([^"]*)")re");
+            for (std::sregex_iterator i (block.begin() + 8, block.end(), attribute), end; i != end; ++i)
+                attributes[(*i)[1]] = (*i)[2];
+            return attributes;
+        }
+
+    private:
+        void run (bool withoutMessages)
+        {
+            auto* in = reinterpret_cast<LV2_Atom_Sequence*> (events.data());
+            auto* out = reinterpret_cast<LV2_Atom_Sequence*> (notifications.data());
+
+            if (withoutMessages)
+            {
+                in->atom.type = urid (LV2_ATOM__Sequence);
+                in->atom.size = sizeof (LV2_Atom_Sequence_Body);
+                in->body = { 0, 0 };
+            }
+
+            out->atom.type = urid (LV2_ATOM__Chunk);
+            out->atom.size = (uint32_t) (notifications.size() * sizeof (notifications[0]) - sizeof (LV2_Atom));
+            lilv_instance_run (instance, (uint32_t) blockLength);
+        }
+
+        static LV2_State_Status store (LV2_State_Handle handle, uint32_t, const void* value, size_t size, uint32_t type, uint32_t)
+        {
+            auto& self = *static_cast<RunningPlugin*> (handle);
+
+            if (type == self.urid (LV2_ATOM__String))
+                self.savedText.assign (static_cast<const char*> (value), strnlen (static_cast<const char*> (value), size));
+
+            return LV2_STATE_SUCCESS;
+        }
+
+        /** JUCE's MemoryBlock::toBase64Encoding: the byte count, a dot, then six bits a
+            character from its own alphabet, the bits taken from the lowest up. */
+        static std::string decodeJuceBase64 (const std::string& text)
+        {
+            static const std::string alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
+            const auto dot = text.find ('.');
+
+            if (dot == std::string::npos || dot == 0)
+                return {};
+
+            std::string bytes (std::stoul (text.substr (0, dot)), '\0');
+
+            for (size_t i = dot + 1, bit = 0; i < text.size(); ++i)
+            {
+                const auto value = alphabet.find (text[i]);
+
+                for (int b = 0; b < 6 && value != std::string::npos; ++b, ++bit)
+                    if ((value >> b) & 1 && bit / 8 < bytes.size())
+                        bytes[bit / 8] = (char) (bytes[bit / 8] | (1 << (bit % 8)));
+            }
+
+            return bytes;
+        }
+
+        LV2_URID urid (const char* uri) { return ids.emplace (uri, (LV2_URID) ids.size() + 1).first->second; }
+        static LV2_URID mapUri (LV2_URID_Map_Handle handle, const char* uri) { return static_cast<RunningPlugin*> (handle)->urid (uri); }
+
+        Bundle& bundle;
+        std::unordered_map<std::string, LV2_URID> ids;
+        LV2_URID_Map map { this, mapUri };
+        const LV2_Options_Option options[3] {
+            { LV2_OPTIONS_INSTANCE, 0, urid (LV2_BUF_SIZE__minBlockLength), sizeof (int32_t), urid (LV2_ATOM__Int), &blockLength },
+            { LV2_OPTIONS_INSTANCE, 0, urid (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), urid (LV2_ATOM__Int), &blockLength },
+            { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr },
+        };
+        const LV2_Feature mapFeature { LV2_URID__map, &map };
+        const LV2_Feature boundedFeature { LV2_BUF_SIZE__boundedBlockLength, nullptr };
+        const LV2_Feature optionsFeature { LV2_OPTIONS__options, const_cast<LV2_Options_Option*> (options) };
+        const LV2_Feature* features[4] { &mapFeature, &boundedFeature, &optionsFeature, nullptr };
+
+        LilvInstance* instance = nullptr;
+        std::vector<float> controls;
+        std::vector<std::vector<float>> audio;
+        std::vector<uint64_t> events = std::vector<uint64_t> (1 << 10), notifications = std::vector<uint64_t> (1 << 13);
+        std::string savedText;
+    };
+
+    /** The parameter's ID: its URI after the plug-in's. */
+    std::string idOf (const std::string& parameterUri)
+    {
+        return parameterUri.substr (std::strlen (pluginUri) + 1);
+    }
 }
 
 TEST (Lv2Bundle, DeclaresEveryParameterUnderItsOwnUriWithItsName)
@@ -143,6 +362,71 @@ TEST (Lv2Bundle, DeclaresEveryParameterUnderItsOwnUriWithItsName)
         const auto& points = parameters.at (prefix + s.id).scalePoints;
         ASSERT_EQ (points.size(), s.items) << s.id;
         EXPECT_NE (std::find (points.begin(), points.end(), s.first), points.end()) << s.id;
+    }
+}
+
+TEST (Lv2Bundle, NamesItsMakerWithoutAMailboxThatIsAFile)
+{
+    Bundle bundle;
+    ASSERT_NE (bundle.plugin, nullptr);
+
+    LilvNode* name = lilv_plugin_get_author_name (bundle.plugin);
+    EXPECT_STREQ (name != nullptr ? lilv_node_as_string (name) : "", "Quillon Audio");
+    lilv_node_free (name);
+
+    // An empty address reads as <>, the URI of the description's own file.
+    LilvNode* mailbox = lilv_plugin_get_author_email (bundle.plugin);
+    const std::string address = mailbox != nullptr ? lilv_node_as_string (mailbox) : "";
+    lilv_node_free (mailbox);
+    EXPECT_TRUE (address.empty() || address.rfind ("mailto:", 0) == 0) << address;
+}
+
+TEST (Lv2Host, SettingAParameterByItsUriChangesThatParameterAlone)
+{
+    const auto parameters = declaredParameters();
+    ASSERT_EQ (parameters.size(), 39u);
+
+    Bundle bundle;
+    RunningPlugin plugin (bundle);
+    ASSERT_TRUE (plugin.isRunning());
+    plugin.run();
+    auto before = plugin.savedSettings();
+    ASSERT_EQ (before.count ("c2Pan"), 1u) << "the saved state holds the settings";
+
+    for (const auto& [uri, p] : parameters)
+    {
+        const auto id = idOf (uri);
+        SCOPED_TRACE (id);
+
+        // A value away from the default: another item of a choice, or another point of the range.
+        float value = std::fabs (p.defaultValue - 0.3f) > 0.1f ? 0.3f : 0.7f, expected = value;
+        for (size_t k = 0; k < p.pointValues.size(); ++k)
+            if (p.pointValues[k] != p.defaultValue)
+            {
+                value = p.pointValues[k];
+                const bool isSwitch = p.scalePoints == std::vector<std::string> { "Off", "On" };
+                expected = isSwitch ? value : (float) (k + 1) / 100.0f; // a selection stores its item's ID / 1000
+                break;
+            }
+
+        plugin.set (uri, value);
+        const auto after = plugin.savedSettings();
+
+        std::set<std::string> changed;
+        for (const auto& [name, text] : after)
+            if (before[name] != text)
+                changed.insert (name);
+
+        if (id == "sampleRate")
+        {
+            // A read-out of the host's rate: the state keeps the rate the plug-in runs at.
+            EXPECT_TRUE (changed.empty());
+            continue;
+        }
+
+        ASSERT_EQ (changed, std::set<std::string> { id });
+        EXPECT_NEAR (std::stof (after.at (id)), expected, 1.0e-6f);
+        before = after;
     }
 }
 

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "RenderCommand.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -7,8 +8,6 @@
 #include <map>
 #include <sstream>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace quillon;
@@ -316,30 +315,6 @@ TEST (RenderCommand, NoOutputEverLandsOnAnInputOrAnExistingFile)
     EXPECT_NE (readerFor (w.path ("old.wav")), nullptr);
 }
 
-namespace
-{
-    /** Makes every file write beyond a size fail as on a full disk (EFBIG instead of
-        the process being killed), for as long as it lives. */
-    struct FileSizeLimit
-    {
-        explicit FileSizeLimit (rlim_t bytes)
-        {
-            getrlimit (RLIMIT_FSIZE, &previous);
-            std::signal (SIGXFSZ, SIG_IGN);
-            const rlimit limit { bytes, previous.rlim_max };
-            setrlimit (RLIMIT_FSIZE, &limit);
-        }
-
-        ~FileSizeLimit()
-        {
-            setrlimit (RLIMIT_FSIZE, &previous);
-            std::signal (SIGXFSZ, SIG_DFL);
-        }
-
-        rlimit previous {};
-    };
-}
-
 TEST (RenderCommand, AFailedWriteLeavesNoFileAndSaysWhy)
 {
     Workspace w;
@@ -350,7 +325,7 @@ TEST (RenderCommand, AFailedWriteLeavesNoFileAndSaysWhy)
         const auto before = w.snapshot();
         Result r;
         {
-            FileSizeLimit limit (4000);
+            test::FileSizeLimit limit (4000);
             r = run ({ w.input.getFullPathName(), w.path (target), "--force", "--save-preset", w.path ("p.qlx") });
         }
         EXPECT_EQ (r.status, 1) << target;

@@ -7,11 +7,22 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace
 {
     constexpr uint32_t hostBackground = 0xff00ff; // a colour the window never shows
+
+   #ifdef _WIN32
+    constexpr const char* applicationDataVariable = "APPDATA";
+    constexpr const char* applicationDataFolder = "";
+   #else
+    constexpr const char* applicationDataVariable = "HOME";
+    constexpr const char* applicationDataFolder = ".config";
+   #endif
 
     vst2::Plugin load() { return vst2::Plugin (QUILLON_VST2_PATH); }
 
@@ -60,6 +71,50 @@ TEST (Vst2Editor, OpensInTheHostWindowClosesAndOpensAgain)
         plugin.closeEditor();
         plugin.idleFor (50);
         EXPECT_TRUE (host.children().empty()) << "the editor's window is gone";
+    }
+}
+
+TEST (Vst2Editor, OpensAtTheZoomTheUserChose)
+{
+   #ifdef _WIN32
+    GTEST_SKIP() << "the wine display (1024 x 768) cannot hold the window above 100 %";
+   #endif
+
+    // The zoom is the user's, kept beside the preset folder in the application-data folder.
+    const auto* appData = std::getenv (applicationDataVariable);
+    ASSERT_NE (appData, nullptr);
+    const auto folder = std::filesystem::path (appData) / applicationDataFolder;
+    std::filesystem::create_directories (folder);
+
+    // Gone afterwards whatever happens: the other tests open the window at 100 %.
+    struct Settings
+    {
+        std::filesystem::path file;
+        ~Settings() { std::filesystem::remove (file); }
+    } const settings { folder / "Quillon3.settings" };
+
+    struct Case { int percent, width, height; };
+    for (const auto c : { Case { 75, 608, 450 }, Case { 150, 1215, 900 }, Case { 200, 1620, 1200 } })
+    {
+        SCOPED_TRACE (c.percent);
+        std::ofstream (settings.file) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"zoom\" val=\""
+                                 << c.percent << "\"/>\n</PROPERTIES>\n";
+
+        auto plugin = load();
+        EXPECT_EQ (plugin.editorSize(), std::make_pair (c.width, c.height));
+
+        vst2::HostWindow host (c.width, c.height, hostBackground);
+        ASSERT_TRUE (plugin.openEditor (host.handle()));
+        plugin.idleFor (400);
+
+        const auto children = host.children();
+        ASSERT_EQ (children.size(), 1u);
+        EXPECT_EQ (children[0].width, c.width);
+        EXPECT_EQ (children[0].height, c.height);
+        EXPECT_EQ (pixelsOf (host.capture(), hostBackground), 0) << "the editor covers the host window";
+
+        plugin.closeEditor();
+        plugin.idleFor (50);
     }
 }
 

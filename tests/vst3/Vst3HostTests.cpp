@@ -119,6 +119,47 @@ TEST (Vst3Host, ProgramsAreTheFactoryPresetsAndSelectingOneRestoresIt)
     }
 }
 
+TEST (Vst3Host, AfterAProgramChangeTheControllerReadsTheProgramsValues)
+{
+    auto plugin = load();
+    plugin.setArrangement (2, 2);
+    plugin.start (44100.0, 256);
+    const auto names = plugin.programNames();
+
+    // Chosen from a host's preset menu while it plays. Where the host's thread is not
+    // JUCE's message thread (Linux without the window open), the values reach the
+    // controller through the host, as changes the plug-in reports with the next block.
+    const auto select = [&] (const char* program)
+    {
+        const auto found = std::find (names.begin(), names.end(), program);
+        const auto selected = found != names.end() && plugin.selectProgram ((int) (found - names.begin()));
+        plugin.process ({ std::vector<float> (256), std::vector<float> (256) }, 2, 256);
+        return selected;
+    };
+    const auto shown = [&] (int index) { return plugin.parameterText (plugin.parameterId (index), plugin.parameterValue (index)); };
+
+    // "Tweed Clean" sets these; "Eagle Wall" after it leaves some of them at their defaults again.
+    struct Case { int index; const char* tweedClean; const char* eagleWall; };
+    const Case cases[] { { 0, "-7.1 dB", "-6.2 dB" }, { 1, "Tweed", "Eagle" }, { 2, "57", "57" }, { 5, "60 Hz", "100 Hz" },
+                         { 11, "0.0 dB", "-6.0 dB" }, { 24, "On", "Off" }, { 34, "15 %", "90 %" }, { 37, "C", "L 100" } };
+
+    ASSERT_TRUE (select ("Tweed Clean"));
+    for (const auto& c : cases)
+        EXPECT_EQ (shown (c.index), c.tweedClean) << "Tweed Clean: " << plugin.parameterTitle (c.index);
+
+    ASSERT_TRUE (select ("Eagle Wall"));
+    for (const auto& c : cases)
+        EXPECT_EQ (shown (c.index), c.eagleWall) << "Eagle Wall: " << plugin.parameterTitle (c.index);
+
+    plugin.stop();
+
+    // Every parameter reads as a controller given the same state by a host reads it.
+    auto restored = load();
+    restored.setState (plugin.getState());
+    for (int i = 0; i < 39; ++i)
+        EXPECT_EQ (plugin.parameterValue (i), restored.parameterValue (i)) << plugin.parameterTitle (i);
+}
+
 TEST (Vst3Host, OnlyMonoAndStereoArrangementsAreAccepted)
 {
     auto plugin = load();

@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <stdexcept>
+#include <tuple>
 
 #include "BlockwiseProcessing.h"
 #include "SharedLibrary.h"
@@ -250,6 +252,74 @@ namespace
 
     private:
         std::vector<ParameterChange> changes;
+    };
+
+    /** What a plug-in reports of one parameter in a block: its values, by sample offset. */
+    class ReportedValues final : public Vst::IParamValueQueue
+    {
+    public:
+        explicit ReportedValues (Vst::ParamID parameter) : id (parameter) {}
+
+        Vst::ParamID PLUGIN_API getParameterId() override { return id; }
+        int32 PLUGIN_API getPointCount() override { return (int32) points.size(); }
+
+        tresult PLUGIN_API getPoint (int32 index, int32& sampleOffset, Vst::ParamValue& pointValue) override
+        {
+            if (index < 0 || index >= (int32) points.size())
+                return kInvalidArgument;
+            std::tie (sampleOffset, pointValue) = points[(size_t) index];
+            return kResultOk;
+        }
+
+        tresult PLUGIN_API addPoint (int32 sampleOffset, Vst::ParamValue pointValue, int32& index) override
+        {
+            index = (int32) points.size();
+            points.emplace_back (sampleOffset, pointValue);
+            return kResultOk;
+        }
+
+        tresult PLUGIN_API queryInterface (const TUID wanted, void** obj) override
+        {
+            *obj = same (wanted, FUnknown::iid) || same (wanted, Vst::IParamValueQueue::iid) ? this : nullptr;
+            return *obj != nullptr ? kResultOk : kNoInterface;
+        }
+
+        uint32 PLUGIN_API addRef() override  { return 1; }
+        uint32 PLUGIN_API release() override { return 1; }
+
+        Vst::ParamID id;
+        std::vector<std::pair<int32, Vst::ParamValue>> points;
+    };
+
+    /** The parameter changes a plug-in reports with one block, which the host hands on
+        to the controller. */
+    class ReportedChanges final : public Vst::IParameterChanges
+    {
+    public:
+        int32 PLUGIN_API getParameterCount() override { return (int32) queues.size(); }
+
+        Vst::IParamValueQueue* PLUGIN_API getParameterData (int32 index) override
+        {
+            return index >= 0 && index < (int32) queues.size() ? &queues[(size_t) index] : nullptr;
+        }
+
+        Vst::IParamValueQueue* PLUGIN_API addParameterData (const Vst::ParamID& id, int32& index) override
+        {
+            const auto found = std::find_if (queues.begin(), queues.end(), [&] (const ReportedValues& q) { return q.id == id; });
+            index = (int32) (found - queues.begin());
+            return found != queues.end() ? &*found : &queues.emplace_back (id);
+        }
+
+        tresult PLUGIN_API queryInterface (const TUID wanted, void** obj) override
+        {
+            *obj = same (wanted, FUnknown::iid) || same (wanted, Vst::IParameterChanges::iid) ? this : nullptr;
+            return *obj != nullptr ? kResultOk : kNoInterface;
+        }
+
+        uint32 PLUGIN_API addRef() override  { return 1; }
+        uint32 PLUGIN_API release() override { return 1; }
+
+        std::deque<ReportedValues> queues; // a deque, so the queues handed out stay where they are
     };
 
     template <typename Interface>
@@ -579,9 +649,11 @@ std::vector<std::vector<float>> Plugin::process (const std::vector<std::vector<f
         // JUCE's wrapper accepts null for them.
         ParameterChanges changes (pendingChanges);
         pendingChanges.clear();
+        ReportedChanges reported;
 
         Vst::ProcessData data;
         data.inputParameterChanges = &changes;
+        data.outputParameterChanges = &reported;
         data.processMode = Vst::kRealtime;
         data.symbolicSampleSize = Vst::kSample32;
         data.numSamples = (int32) n;
@@ -592,6 +664,11 @@ std::vector<std::vector<float>> Plugin::process (const std::vector<std::vector<f
 
         if (processor->process (data) != kResultOk)
             throw std::runtime_error ("process failed");
+
+        // As hosts do, the controller learns the values the plug-in changed itself.
+        for (auto& queue : reported.queues)
+            if (! queue.points.empty())
+                controller->setParamNormalized (queue.id, queue.points.back().second);
     });
 }
 

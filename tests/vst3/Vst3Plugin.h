@@ -86,7 +86,8 @@ public:
     /** Restores the component, then tells the controller the same bytes. */
     void setState (const std::vector<char>& state);
 
-    /** process() over channel vectors, in blocks of blockSize. */
+    /** process() over channel vectors, in blocks of blockSize; the parameter values the
+        plug-in reports in a block are handed to the controller, as hosts do. */
     std::vector<std::vector<float>> process (const std::vector<std::vector<float>>& input, int outputs, int blockSize);
 
 private:

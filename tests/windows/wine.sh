@@ -17,11 +17,24 @@ case "$command" in
 start)
     mkdir -p "$session"
     "$0" stop "$session"
-    exec 3> "$session/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp > "$session/xvfb.log" 2>&1 &
-    echo $! > "$session/xvfb.pid"
-    exec 3>&-
-    for _ in $(seq 100); do [ -s "$session/display" ] && break; sleep 0.1; done
+    # Never display 0: JUCE in the other tests' plug-ins connects there when DISPLAY
+    # is unset, and would lose its connection when this server stops.
+    rm -f "$session/display"
+    for number in $(seq 90 189); do
+        [ -e "/tmp/.X$number-lock" ] && continue
+        Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp > "$session/xvfb.log" 2>&1 &
+        pid=$!
+        for _ in $(seq 100); do
+            [ -S "/tmp/.X11-unix/X$number" ] || ! kill -0 "$pid" 2> /dev/null && break
+            sleep 0.1
+        done
+        if kill -0 "$pid" 2> /dev/null; then
+            echo "$pid" > "$session/xvfb.pid"
+            echo "$number" > "$session/display"
+            break
+        fi
+    done
+    [ -s "$session/display" ] || { echo "wine.sh: no free display for Xvfb" >&2; exit 1; }
     export DISPLAY=":$(cat "$session/display")"
     # Whatever stays running must not hold the caller's output open: ctest waits for it.
     mkdir -p "$WINEPREFIX"

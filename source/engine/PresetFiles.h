@@ -4,10 +4,9 @@
 
 #include <juce_core/juce_core.h>
 
-#include <optional>
-
 /** Preset files on disk: the settings element written as an XML document with the
-    "qlx" extension, and read back only when its root is ours. */
+    "qlx" extension, and read back only when its root is ours. The plug-in's window
+    and the renderer read and write them through these functions alone. */
 namespace quillon::presets
 {
 
@@ -17,9 +16,9 @@ inline constexpr const char* pattern = "*.qlx";
 /** The chosen file with whatever follows the last dot of its name replaced by "qlx", or "qlx" added. */
 juce::File withPresetExtension (const juce::File& chosen);
 
-/** Creates the file and its folders when missing and writes the settings without
-    "sampleRate"; a path of a missing external file is left empty. The result names
-    what went wrong. */
+/** Writes the settings without "sampleRate", creating the folders when missing; a
+    path of a missing external file is left empty. The file changes only when the
+    whole document could be written. The result names what went wrong. */
 juce::Result write (StoredSettings settings, const juce::File& file);
 
 /** What reading a preset file found. */
@@ -41,20 +40,5 @@ Contents parse (const juce::MemoryBlock& text);
 
 /** The longest preset file read; real ones hold a few kilobytes. */
 inline constexpr size_t maxFileBytes = 1 << 20;
-
-struct Alert
-{
-    juce::String title, message;
-};
-
-/** What the user reads when a preset file is broken or unreadable. */
-Alert malformedAlert (const juce::File& file);
-
-/** The warning for a preset's external files that are gone; paths as the preset spells them. */
-std::optional<Alert> missingFileAlert (const std::optional<juce::String>& missingPath1,
-                                       const std::optional<juce::String>& missingPath2);
-
-/** What the user reads when a preset cannot be saved. */
-Alert saveFailureAlert (const juce::File& file, const juce::String& reason);
 
 } // namespace quillon::presets

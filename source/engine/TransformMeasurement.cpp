@@ -1,0 +1,40 @@
+#include "TransformMeasurement.h"
+
+#include "RealFft.h"
+
+#include <mutex>
+
+namespace quillon
+{
+
+TransformMeasurement::TransformMeasurement (TransformWisdom kept)
+    : juce::Thread ("Quillon FFT measurement"),
+      wisdom (std::move (kept))
+{
+    static std::once_flag loaded;
+    std::call_once (loaded, [this] { wisdom.load(); });
+}
+
+TransformMeasurement::~TransformMeasurement()
+{
+    // One size takes FFTW about a second at most; never kill the thread inside FFTW.
+    stopThread (-1);
+}
+
+void TransformMeasurement::startIfNeeded()
+{
+    if (! isThreadRunning() && ! qordsp::allTransformsMeasured())
+        startThread (juce::Thread::Priority::low);
+}
+
+void TransformMeasurement::run()
+{
+    // Kept after every size, so a plug-in that plays only briefly still leaves what it found.
+    qordsp::measureTransforms ([this]
+    {
+        wisdom.save();
+        return ! threadShouldExit();
+    });
+}
+
+} // namespace quillon
