@@ -5,6 +5,9 @@
 #   scripts/editor-screenshot.sh [BUILD]              docs/editor.png, Linux build (default build/)
 #   scripts/editor-screenshot.sh --zoom 200 [BUILD]   docs/editor-200.png, the window at 200 %
 #   scripts/editor-screenshot.sh --windows            docs/editor-windows.png, build-windows/ under wine
+#   scripts/editor-screenshot.sh --windows --scale 150
+#                                                     docs/editor-windows-150.png, on a display
+#                                                     Windows scales to 150 %
 #
 # Channel 2 is set to "Top Boost 57 Off Axis Mid" through host parameters so
 # the two channels differ. A zoom is the user's own setting, so it is written
@@ -17,12 +20,17 @@ scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
 if [ "${1:-}" = --windows ]; then
+    scale=100 out=docs/editor-windows.png
+    if [ "${2:-}" = --scale ]; then
+        scale=${3:?--scale needs a percentage, e.g. 150}
+        out=docs/editor-windows-$scale.png
+    fi
     cmake --build build-windows --target vst2-editor-screenshot
     tests/windows/wine.sh start "$scratch"
-    tests/windows/wine.sh run "$scratch" build-windows/bin/vst2-editor-screenshot.exe \
-        build-windows/source/Quillon_artefacts/Release/VST/Quillon.dll docs/editor-windows.png "${channel2[@]}"
+    tests/windows/wine.sh run-at-scale "$scratch" "$scale" build-windows/bin/vst2-editor-screenshot.exe \
+        build-windows/source/Quillon_artefacts/Release/VST/Quillon.dll "$out" "${channel2[@]}"
     tests/windows/wine.sh stop "$scratch"
-    echo "wrote docs/editor-windows.png"
+    echo "wrote $out"
     exit 0
 fi
 

@@ -37,6 +37,8 @@ int main (int argc, char** argv)
 
     const auto [width, height] = plugin.editorSize();
     vst2::HostWindow host (width, height, 0x000000);
+    // A window that finds its display scaled once it is open grows through the host.
+    plugin.resizeEditorWindow = [&host] (int w, int h) { host.resize (w, h); return true; };
 
     if (! plugin.openEditor (host.handle()))
     {

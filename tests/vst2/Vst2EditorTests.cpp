@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace
@@ -51,6 +54,45 @@ namespace
             black += pixels[(size_t) (331 * host.width() + x)] == 0 ? 1 : 0;
         EXPECT_EQ (black, 388);
     }
+
+    /** Checks that the plug-in's one window in the host's is width x height and the host's is
+        the same size, painted all over. */
+    void expectEditorCovers (const vst2::HostWindow& host, int width, int height)
+    {
+        EXPECT_EQ (host.width(), width);
+        EXPECT_EQ (host.height(), height);
+        const auto children = host.children();
+        ASSERT_EQ (children.size(), 1u);
+        EXPECT_EQ (children[0].width, width);
+        EXPECT_EQ (children[0].height, height);
+        EXPECT_EQ (pixelsOf (host.capture(), hostBackground), 0) << "the editor covers the host window";
+    }
+
+    /** The user's zoom for the windows opened while it lives; kept beside the preset folder in
+        the application-data folder. Gone afterwards: the other tests open the window at 100 %. */
+    class UserZoom
+    {
+    public:
+        explicit UserZoom (int percent)
+        {
+            const auto* appData = std::getenv (applicationDataVariable);
+            if (appData == nullptr)
+                throw std::runtime_error (std::string ("no ") + applicationDataVariable);
+
+            const auto folder = std::filesystem::path (appData) / applicationDataFolder;
+            std::filesystem::create_directories (folder);
+            file = folder / "Quillon3.settings";
+            std::ofstream (file) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"zoom\" val=\""
+                                 << percent << "\"/>\n</PROPERTIES>\n";
+        }
+
+        ~UserZoom() { std::filesystem::remove (file); }
+        UserZoom (const UserZoom&) = delete;
+        UserZoom& operator= (const UserZoom&) = delete;
+
+    private:
+        std::filesystem::path file;
+    };
 }
 
 TEST (Vst2Editor, OpensInTheHostWindowClosesAndOpensAgain)
@@ -76,29 +118,11 @@ TEST (Vst2Editor, OpensInTheHostWindowClosesAndOpensAgain)
 
 TEST (Vst2Editor, OpensAtTheZoomTheUserChose)
 {
-   #ifdef _WIN32
-    GTEST_SKIP() << "the wine display (1024 x 768) cannot hold the window above 100 %";
-   #endif
-
-    // The zoom is the user's, kept beside the preset folder in the application-data folder.
-    const auto* appData = std::getenv (applicationDataVariable);
-    ASSERT_NE (appData, nullptr);
-    const auto folder = std::filesystem::path (appData) / applicationDataFolder;
-    std::filesystem::create_directories (folder);
-
-    // Gone afterwards whatever happens: the other tests open the window at 100 %.
-    struct Settings
-    {
-        std::filesystem::path file;
-        ~Settings() { std::filesystem::remove (file); }
-    } const settings { folder / "Quillon3.settings" };
-
     struct Case { int percent, width, height; };
     for (const auto c : { Case { 75, 608, 450 }, Case { 150, 1215, 900 }, Case { 200, 1620, 1200 } })
     {
         SCOPED_TRACE (c.percent);
-        std::ofstream (settings.file) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"zoom\" val=\""
-                                 << c.percent << "\"/>\n</PROPERTIES>\n";
+        const UserZoom zoom (c.percent);
 
         auto plugin = load();
         EXPECT_EQ (plugin.editorSize(), std::make_pair (c.width, c.height));
@@ -106,16 +130,65 @@ TEST (Vst2Editor, OpensAtTheZoomTheUserChose)
         vst2::HostWindow host (c.width, c.height, hostBackground);
         ASSERT_TRUE (plugin.openEditor (host.handle()));
         plugin.idleFor (400);
-
-        const auto children = host.children();
-        ASSERT_EQ (children.size(), 1u);
-        EXPECT_EQ (children[0].width, c.width);
-        EXPECT_EQ (children[0].height, c.height);
-        EXPECT_EQ (pixelsOf (host.capture(), hostBackground), 0) << "the editor covers the host window";
+        expectEditorCovers (host, c.width, c.height);
 
         plugin.closeEditor();
         plugin.idleFor (50);
     }
+}
+
+TEST (Vst2Editor, FollowsTheScaleTheHostAsksForTimesTheZoom)
+{
+   #ifdef _WIN32
+    GTEST_SKIP() << "on Windows the plug-in takes its scale from the display the window is on";
+   #endif
+
+    // The window at 75 % is 608 x 450; the host shows that twice the size.
+    const UserZoom zoom (75);
+    auto plugin = load();
+    plugin.setContentScale (2.0f);
+    const auto [width, height] = plugin.editorSize();
+    EXPECT_EQ (width, 1216);
+    EXPECT_EQ (height, 900);
+
+    vst2::HostWindow host (width, height, hostBackground);
+    plugin.resizeEditorWindow = [&host] (int w, int h) { host.resize (w, h); return true; };
+    ASSERT_TRUE (plugin.openEditor (host.handle()));
+    plugin.idleFor (400);
+    expectEditorCovers (host, 1216, 900);
+
+    // A window moved to a screen of another scale is resized through the host.
+    plugin.setContentScale (1.0f);
+    plugin.idleFor (400);
+    EXPECT_EQ (plugin.editorSize(), std::make_pair (608, 450));
+    expectEditorCovers (host, 608, 450);
+
+    plugin.closeEditor();
+    plugin.idleFor (50);
+}
+
+// The Windows build under a display scaled by wine (tests/windows/wine.sh run-at-scale),
+// which names the scale in QUILLON_DISPLAY_SCALE: the window grows to it once it is
+// open and knows its display, through the host.
+TEST (Vst2Editor, FollowsTheDisplaysScale)
+{
+    const auto* percentText = std::getenv ("QUILLON_DISPLAY_SCALE");
+    if (percentText == nullptr)
+        GTEST_SKIP() << "runs where QUILLON_DISPLAY_SCALE names the display's scale in percent";
+
+    const auto percent = std::atoi (percentText);
+    const auto width = (int) std::lround (810 * percent / 100.0), height = (int) std::lround (600 * percent / 100.0);
+
+    const UserZoom zoom (100);
+    auto plugin = load();
+    vst2::HostWindow host (810, 600, hostBackground);
+    plugin.resizeEditorWindow = [&host] (int w, int h) { host.resize (w, h); return true; };
+    ASSERT_TRUE (plugin.openEditor (host.handle()));
+    plugin.idleFor (600);
+    expectEditorCovers (host, width, height);
+
+    plugin.closeEditor();
+    plugin.idleFor (50);
 }
 
 TEST (Vst2Editor, OpensAndClosesWhileAudioRuns)

@@ -13,11 +13,6 @@ namespace vst2
 
 namespace
 {
-    t_fstPtrInt hostCallback (AEffect*, int opcode, int, t_fstPtrInt, void*, float)
-    {
-        return opcode == audioMasterVersion ? 2400 : 0;
-    }
-
     struct Arrangement
     {
         int type;
@@ -49,6 +44,8 @@ Plugin::Plugin (const std::string& libraryPath)
     if (instance == nullptr)
         throw std::runtime_error ("VSTPluginMain made no plug-in");
 
+    instance->user = this;
+
     dispatch (effOpen);
 }
 
@@ -56,6 +53,24 @@ Plugin::~Plugin()
 {
     dispatch (effMainsChanged, 0, 0);
     dispatch (effClose);
+}
+
+t_fstPtrInt Plugin::hostCallback (AEffect* effect, int opcode, int index, t_fstPtrInt value, void* ptr, float)
+{
+    // Calls made while VSTPluginMain runs come before the plug-in knows its host.
+    auto* plugin = effect != nullptr ? static_cast<Plugin*> (effect->user) : nullptr;
+
+    switch (opcode)
+    {
+        case audioMasterVersion:
+            return 2400;
+        case audioMasterCanDo:
+            return ptr != nullptr && std::strcmp (static_cast<const char*> (ptr), "sizeWindow") == 0 ? 1 : 0;
+        case audioMasterSizeWindow:
+            return plugin != nullptr && plugin->resizeEditorWindow && plugin->resizeEditorWindow (index, (int) value) ? 1 : 0;
+        default:
+            return 0;
+    }
 }
 
 t_fstPtrInt Plugin::dispatch (int opcode, int index, t_fstPtrInt value, void* ptr, float opt)
@@ -149,6 +164,15 @@ bool Plugin::openEditor (void* parentWindow)
 void Plugin::closeEditor()
 {
     dispatch (effEditClose);
+}
+
+void Plugin::setContentScale (float scale)
+{
+    constexpr auto fourCharacters = [] (const char (&code)[5])
+    {
+        return (t_fstInt32) ((uint32_t) code[0] << 24 | (uint32_t) code[1] << 16 | (uint32_t) code[2] << 8 | (uint32_t) code[3]);
+    };
+    dispatch (effVendorSpecific, fourCharacters ("PreS"), fourCharacters ("AeCs"), nullptr, scale);
 }
 
 } // namespace vst2

@@ -2,6 +2,7 @@
 
 #include <pluginterfaces/fst/aeffectx.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,8 +53,18 @@ public:
     bool openEditor (void* parentWindow);
     void closeEditor();
 
+    /** What the host does when the editor asks for a new size (audioMasterSizeWindow):
+        true if the host window now has that size. Without it the host declines. */
+    std::function<bool (int width, int height)> resizeEditorWindow;
+
+    /** Tells the plug-in the scale its window is shown at, as hosts that scale
+        plug-in windows do (the 'PreS' 'AeCs' vendor opcode). */
+    void setContentScale (float scale);
+
 private:
     AEffect* instance = nullptr;
+
+    static t_fstPtrInt hostCallback (AEffect*, int opcode, int index, t_fstPtrInt value, void* ptr, float opt);
 };
 
 } // namespace vst2

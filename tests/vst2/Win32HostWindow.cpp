@@ -27,6 +27,16 @@ namespace
     }
 
     COLORREF colourRef (uint32_t rgb) { return RGB ((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff); }
+
+    constexpr DWORD windowStyle = WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN;
+
+    /** The outer size of a window whose inside is width x height. */
+    RECT frameAround (int width, int height)
+    {
+        RECT frame { 0, 0, width, height };
+        AdjustWindowRect (&frame, windowStyle, FALSE);
+        return frame;
+    }
 }
 
 Win32HostWindow::Win32HostWindow (int width, int height, uint32_t backgroundRgb)
@@ -34,11 +44,8 @@ Win32HostWindow::Win32HostWindow (int width, int height, uint32_t backgroundRgb)
 {
     registerClassOnce();
 
-    RECT frame { 0, 0, width, height };
-    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN;
-    AdjustWindowRect (&frame, style, FALSE);
-
-    window = CreateWindowA (className, "Quillon VST2 host", style, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+    const auto frame = frameAround (width, height);
+    window = CreateWindowA (className, "Quillon VST2 host", windowStyle, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                             nullptr, nullptr, GetModuleHandleA (nullptr), nullptr);
     if (window == nullptr)
         throw std::runtime_error ("cannot create the host window");
@@ -53,6 +60,14 @@ Win32HostWindow::~Win32HostWindow()
 {
     DestroyWindow (window);
     DeleteObject (static_cast<HBRUSH> (background));
+}
+
+void Win32HostWindow::resize (int width, int height)
+{
+    const auto frame = frameAround (width, height);
+    SetWindowPos (window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    w = width;
+    h = height;
 }
 
 std::vector<Win32HostWindow::Child> Win32HostWindow::children() const

@@ -53,6 +53,14 @@ X11HostWindow::~X11HostWindow()
     XCloseDisplay (display);
 }
 
+void X11HostWindow::resize (int width, int height)
+{
+    XResizeWindow (display, window, (unsigned) width, (unsigned) height);
+    XSync (display, False);
+    w = width;
+    h = height;
+}
+
 std::vector<X11HostWindow::Child> X11HostWindow::children() const
 {
     XSync (display, False);

@@ -35,6 +35,9 @@ public:
     /** What the window shows, 0xRRGGBB per pixel, rows from the top. */
     std::vector<uint32_t> capture() const;
 
+    /** Sets the window's inside to this size, as a host does when its plug-in asks. */
+    void resize (int width, int height);
+
     int width() const noexcept  { return w; }
     int height() const noexcept { return h; }
 

@@ -6,6 +6,10 @@
 #
 #   wine.sh start SESSION_DIR
 #   wine.sh run SESSION_DIR PROGRAM.exe [ARGUMENT...]
+#   wine.sh run-at-scale SESSION_DIR PERCENT PROGRAM.exe [ARGUMENT...]
+#                                 as run, on a display scaled as Windows' display
+#                                 settings do (125, 150, 200 ...); QUILLON_DISPLAY_SCALE
+#                                 tells the program the scale
 #   wine.sh stop SESSION_DIR
 set -euo pipefail
 command="$1" session="$(realpath -m "$2")"
@@ -17,12 +21,13 @@ case "$command" in
 start)
     mkdir -p "$session"
     "$0" stop "$session"
-    # Never display 0: JUCE in the other tests' plug-ins connects there when DISPLAY
-    # is unset, and would lose its connection when this server stops.
+    # Large enough for the plug-in window at 200 %. Never display 0: JUCE in the other
+    # tests' plug-ins connects there when DISPLAY is unset, and would lose its
+    # connection when this server stops.
     rm -f "$session/display"
     for number in $(seq 90 189); do
         [ -e "/tmp/.X$number-lock" ] && continue
-        Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp > "$session/xvfb.log" 2>&1 &
+        Xvfb ":$number" -screen 0 1800x1300x24 -nolisten tcp > "$session/xvfb.log" 2>&1 &
         pid=$!
         for _ in $(seq 100); do
             [ -S "/tmp/.X11-unix/X$number" ] || ! kill -0 "$pid" 2> /dev/null && break
@@ -46,6 +51,16 @@ run)
     export DISPLAY=":$(cat "$session/display")"
     exec wine "$@" < /dev/null
     ;;
+run-at-scale)
+    percent="$1"
+    shift
+    export DISPLAY=":$(cat "$session/display")"
+    display_dpi() { wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f > /dev/null 2>&1; }
+    # Back to 96 dots per inch (100 %) for the programs after this one, whatever happens.
+    trap 'display_dpi 96' EXIT
+    display_dpi $((96 * percent / 100))
+    QUILLON_DISPLAY_SCALE="$percent" wine "$@" < /dev/null
+    ;;
 stop)
     if [ -d "$WINEPREFIX" ]; then
         wineserver -k 2> /dev/null || true
@@ -57,7 +72,7 @@ stop)
     fi
     ;;
 *)
-    echo "usage: wine.sh start|run|stop SESSION_DIR [PROGRAM ARGUMENT...]" >&2
+    echo "usage: wine.sh start|run|run-at-scale|stop SESSION_DIR [PERCENT] [PROGRAM ARGUMENT...]" >&2
     exit 2
     ;;
 esac
