@@ -199,11 +199,23 @@ namespace
         return reader.bitsPerSample >= 8 && reader.bitsPerSample <= 32
             && reader.numChannels >= 1 && reader.numChannels <= IRLoader::maxChannels;
     }
+
+    /** The file read through a buffer: the readers ask for a few kilobytes at a time,
+        and a long file would otherwise cost a system call for each. */
+    std::unique_ptr<juce::InputStream> openBuffered (const juce::File& file)
+    {
+        constexpr int bufferBytes = 1 << 16;
+
+        if (auto regular = RegularFileInputStream::open (file))
+            return std::make_unique<juce::BufferedInputStream> (regular.release(), bufferBytes, true);
+
+        return nullptr;
+    }
 }
 
 std::unique_ptr<juce::AudioFormatReader> openAudioFile (const juce::File& file)
 {
-    std::unique_ptr<juce::InputStream> stream = RegularFileInputStream::open (file);
+    auto stream = openBuffered (file);
 
     if (stream == nullptr)
         return nullptr;
@@ -225,7 +237,7 @@ std::unique_ptr<juce::AudioFormatReader> openAudioFile (const juce::File& file)
    #endif
 
     for (auto* format : formats)
-        if (auto formatStream = RegularFileInputStream::open (file))
+        if (auto formatStream = openBuffered (file))
             if (std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (formatStream.release(), true)); reader != nullptr)
                 return hasReadableFrames (*reader) ? std::move (reader) : nullptr;
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 
 namespace quillon
 {
@@ -22,9 +23,10 @@ namespace
     }
 
     /** A file stream that remembers its first failure with the system's reason. It
-        writes straight through to the file, retrying short writes so that a full disk
-        shows as one, and syncs the file before closing it, so that the data is on the
-        disk before the file is renamed into place. */
+        gathers what the writer gives it into large writes (the writer hands over one
+        block at a time), retries short writes so that a full disk shows as one, and
+        syncs the file before closing it, so that the data is on the disk before the
+        file is renamed into place. */
     class CheckedFileStream : public juce::OutputStream
     {
     public:
@@ -33,11 +35,13 @@ namespace
         {
             if (fd < 0)
                 fail();
+
+            gathered.reserve (gatherBytes);
         }
 
         ~CheckedFileStream() override
         {
-            if (fd >= 0 && ::fsync (fd) != 0)
+            if (fd >= 0 && writeGathered() && ::fsync (fd) != 0)
                 fail();
 
             if (fd >= 0 && ::close (fd) != 0)
@@ -46,7 +50,46 @@ namespace
 
         bool write (const void* data, size_t bytes) override
         {
-            for (auto* next = static_cast<const char*> (data); bytes > 0 && status.wasOk();)
+            if (gathered.size() + bytes > gatherBytes && ! writeGathered())
+                return false;
+
+            const auto* first = static_cast<const char*> (data);
+
+            if (bytes >= gatherBytes)
+                return writeThrough (first, bytes);
+
+            gathered.insert (gathered.end(), first, first + bytes);
+            position += (juce::int64) bytes;
+            return status.wasOk();
+        }
+
+        bool setPosition (juce::int64 newPosition) override
+        {
+            if (! writeGathered() || ::lseek (fd, (off_t) newPosition, SEEK_SET) < 0)
+                return fail();
+
+            position = newPosition;
+            return true;
+        }
+
+        juce::int64 getPosition() override { return position; }
+        void flush() override { writeGathered(); }
+
+    private:
+        static constexpr size_t gatherBytes = 1 << 18;
+
+        bool writeGathered()
+        {
+            const auto bytes = gathered.size();
+            position -= (juce::int64) bytes;
+            const auto written = writeThrough (gathered.data(), bytes);
+            gathered.clear();
+            return written;
+        }
+
+        bool writeThrough (const char* next, size_t bytes)
+        {
+            while (bytes > 0 && status.wasOk())
             {
                 const auto written = ::write (fd, next, bytes);
 
@@ -64,19 +107,6 @@ namespace
             return status.wasOk();
         }
 
-        bool setPosition (juce::int64 newPosition) override
-        {
-            if (status.failed() || ::lseek (fd, (off_t) newPosition, SEEK_SET) < 0)
-                return fail();
-
-            position = newPosition;
-            return true;
-        }
-
-        juce::int64 getPosition() override { return position; }
-        void flush() override {}
-
-    private:
         bool fail()
         {
             if (status.wasOk())
@@ -87,7 +117,8 @@ namespace
 
         int fd;
         juce::Result& status;
-        juce::int64 position = 0;
+        juce::int64 position = 0;  // where the next byte goes, gathered bytes included
+        std::vector<char> gathered;
     };
 }
 
