@@ -25,7 +25,7 @@ const char* const CommandLine::usage =
     "  --normalize DB        scale the output so that its peak is DB dBFS (for example -1)\n"
     "  --force               replace outputs that already exist\n"
     "  -q, --quiet           report nothing but problems\n"
-    "  --block N             block size (default 512); the output does not depend on it\n"
+    "  --block N             block size (default 4096); the output does not depend on it\n"
     "  --list                list the cabinets, microphones, positions, distances and parameters\n"
     "  -h, --help            show this text\n"
     "  --version             show the version\n";

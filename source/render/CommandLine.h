@@ -25,7 +25,7 @@ struct CommandLine
     std::vector<SettingAssignment> settings;
     std::optional<float> normalizedPeakDb;
     bool floatSamples = false, monoToStereo = false, replaceExisting = false, quiet = false;
-    int blockSize = 512;
+    int blockSize = 4096;
 
     static std::variant<CommandLine, Failure> parse (const juce::StringArray& arguments);
 

@@ -209,10 +209,10 @@ TEST (RenderCommand, RendersAtTheInputRateInTheRequestedFormat)
 TEST (RenderCommand, OutputDoesNotDependOnTheBlockSize)
 {
     Workspace w;
-    ASSERT_EQ (run ({ w.input.getFullPathName(), w.path ("512.wav"), "--float" }).status, 0);
-    const auto reference = samplesOf (w.path ("512.wav"));
+    ASSERT_EQ (run ({ w.input.getFullPathName(), w.path ("default.wav"), "--float" }).status, 0);
+    const auto reference = samplesOf (w.path ("default.wav"));
 
-    for (auto block : { "1", "100", "4096" })
+    for (auto block : { "1", "100", "512" })
     {
         ASSERT_EQ (run ({ w.input.getFullPathName(), w.path ("other.wav"), "--float", "--force", "--block", block }).status, 0);
         const auto other = samplesOf (w.path ("other.wav"));
