@@ -6,18 +6,23 @@ set(tests ${CMAKE_CURRENT_LIST_DIR})
 if(WIN32)
     find_package(PkgConfig REQUIRED)
     pkg_check_modules(HOST_PNG REQUIRED IMPORTED_TARGET libpng zlib)
-    set(host_window ${tests}/vst2/Win32HostWindow.cpp)
+    set(host_window ${tests}/support/Win32HostWindow.cpp)
     set(host_window_libraries PkgConfig::HOST_PNG)
 else()
     find_package(X11 REQUIRED)
     find_package(PNG REQUIRED)
-    set(host_window ${tests}/vst2/X11HostWindow.cpp)
+    set(host_window ${tests}/support/X11HostWindow.cpp)
     set(host_window_libraries X11::X11 PNG::PNG)
 endif()
 
-add_library(vst2_test_host STATIC ${tests}/vst2/Vst2Plugin.cpp ${host_window} ${tests}/support/PngFile.cpp)
+# A host's window for either format's editor.
+add_library(test_host_window STATIC ${host_window} ${tests}/support/PngFile.cpp)
+target_include_directories(test_host_window PUBLIC ${tests}/support)
+target_link_libraries(test_host_window PUBLIC ${host_window_libraries})
+
+add_library(vst2_test_host STATIC ${tests}/vst2/Vst2Plugin.cpp)
 target_include_directories(vst2_test_host PUBLIC ${tests}/vst2 ${tests}/support)
-target_link_libraries(vst2_test_host PUBLIC ${CMAKE_DL_LIBS} ${host_window_libraries})
+target_link_libraries(vst2_test_host PUBLIC ${CMAKE_DL_LIBS} test_host_window)
 # FST marks its guessed names with #warning and deprecates the arrangement types.
 target_compile_options(vst2_test_host PUBLIC -Wno-cpp -Wno-deprecated-declarations)
 

@@ -36,7 +36,7 @@ int main (int argc, char** argv)
     }
 
     const auto [width, height] = plugin.editorSize();
-    vst2::HostWindow host (width, height, 0x000000);
+    quillon::test::HostWindow host (width, height, 0x000000);
 
     if (! plugin.openEditor (host.handle()))
     {

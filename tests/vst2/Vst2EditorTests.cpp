@@ -32,7 +32,7 @@ namespace
     }
 
     /** Checks that the plug-in has one window in the host's, 810 x 600 at its origin, painted all over. */
-    void expectEditorShown (const vst2::HostWindow& host)
+    void expectEditorShown (const quillon::test::HostWindow& host)
     {
         const auto children = host.children();
         ASSERT_EQ (children.size(), 1u);
@@ -59,7 +59,7 @@ TEST (Vst2Editor, OpensInTheHostWindowClosesAndOpensAgain)
     EXPECT_TRUE (plugin.effect().flags & effFlagsHasEditor);
     EXPECT_EQ (plugin.editorSize(), std::make_pair (810, 600));
 
-    vst2::HostWindow host (810, 600, hostBackground);
+    quillon::test::HostWindow host (810, 600, hostBackground);
 
     for (int round = 0; round < 3; ++round)
     {
@@ -103,7 +103,7 @@ TEST (Vst2Editor, OpensAtTheZoomTheUserChose)
         auto plugin = load();
         EXPECT_EQ (plugin.editorSize(), std::make_pair (c.width, c.height));
 
-        vst2::HostWindow host (c.width, c.height, hostBackground);
+        quillon::test::HostWindow host (c.width, c.height, hostBackground);
         ASSERT_TRUE (plugin.openEditor (host.handle()));
         plugin.idleFor (400);
 
@@ -136,7 +136,7 @@ TEST (Vst2Editor, OpensAndClosesWhileAudioRuns)
         }
     });
 
-    vst2::HostWindow host (810, 600, hostBackground);
+    quillon::test::HostWindow host (810, 600, hostBackground);
     for (int round = 0; round < 4; ++round)
     {
         ASSERT_TRUE (plugin.openEditor (host.handle()));
