@@ -32,10 +32,10 @@ set(vst3_sdk_sources
     ${vst3_sdk}/pluginterfaces/base/coreiids.cpp
     ${vst3_sdk}/public.sdk/source/vst/vstinitiids.cpp)
 set_source_files_properties(${vst3_sdk_sources} PROPERTIES COMPILE_OPTIONS -w)
-add_library(vst3_test_host STATIC ${tests}/vst3/Vst3Plugin.cpp ${vst3_sdk_sources})
+add_library(vst3_test_host STATIC ${tests}/vst3/Vst3Plugin.cpp ${tests}/vst3/Vst3Editor.cpp ${vst3_sdk_sources})
 target_include_directories(vst3_test_host PUBLIC ${tests}/vst3 ${tests}/support)
 target_include_directories(vst3_test_host SYSTEM PRIVATE ${vst3_sdk})
-target_link_libraries(vst3_test_host PUBLIC ${CMAKE_DL_LIBS} $<$<BOOL:${WIN32}>:ole32>)
+target_link_libraries(vst3_test_host PUBLIC ${CMAKE_DL_LIBS} test_host_window $<$<BOOL:${WIN32}>:ole32>)
 
 add_executable(vst2_host_tests ${tests}/vst2/Vst2HostTests.cpp)
 add_executable(vst2_editor_tests ${tests}/vst2/Vst2EditorTests.cpp)
@@ -46,10 +46,13 @@ foreach(suite vst2_host_tests vst2_editor_tests)
 endforeach()
 
 add_executable(vst3_host_tests ${tests}/vst3/Vst3HostTests.cpp)
-target_link_libraries(vst3_host_tests PRIVATE vst3_test_host GTest::gtest_main)
-target_compile_definitions(vst3_host_tests PRIVATE
-    QUILLON_VST3_PATH="$<GENEX_EVAL:$<TARGET_PROPERTY:Quillon_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
-add_dependencies(vst3_host_tests Quillon_VST3)
+add_executable(vst3_editor_tests ${tests}/vst3/Vst3EditorTests.cpp)
+foreach(suite vst3_host_tests vst3_editor_tests)
+    target_link_libraries(${suite} PRIVATE vst3_test_host GTest::gtest_main)
+    target_compile_definitions(${suite} PRIVATE
+        QUILLON_VST3_PATH="$<GENEX_EVAL:$<TARGET_PROPERTY:Quillon_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
+    add_dependencies(${suite} Quillon_VST3)
+endforeach()
 
 # Writes the editor as our host shows it to a PNG (scripts/editor-screenshot.sh).
 add_executable(vst2-editor-screenshot ${tests}/vst2/EditorScreenshot.cpp)
