@@ -15,8 +15,8 @@ else()
     set(host_window_libraries X11::X11 PNG::PNG)
 endif()
 
-# A host's window for either format's editor.
-add_library(test_host_window STATIC ${host_window} ${tests}/support/PngFile.cpp)
+# A host's window for either format's editor, and the screenshots taken of it.
+add_library(test_host_window STATIC ${host_window} ${tests}/support/PngFile.cpp ${tests}/support/EditorScreenshot.cpp)
 target_include_directories(test_host_window PUBLIC ${tests}/support)
 target_link_libraries(test_host_window PUBLIC ${host_window_libraries})
 
@@ -58,6 +58,9 @@ endforeach()
 add_executable(vst2-editor-screenshot ${tests}/vst2/EditorScreenshot.cpp)
 target_link_libraries(vst2-editor-screenshot PRIVATE vst2_test_host)
 add_dependencies(vst2-editor-screenshot Quillon_VST)
+add_executable(vst3-editor-screenshot ${tests}/vst3/EditorScreenshot.cpp)
+target_link_libraries(vst3-editor-screenshot PRIVATE vst3_test_host)
+add_dependencies(vst3-editor-screenshot Quillon_VST3)
 
 # Renders a test signal through either format, to compare the two builds' sound.
 add_executable(plugin-render ${tests}/windows/PluginRender.cpp)
