@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace
@@ -27,6 +28,13 @@ namespace
    #endif
 
     vst3::Plugin load() { return vst3::Plugin (QUILLON_VST3_PATH); }
+
+    std::string describe (int percent, float scale)
+    {
+        std::ostringstream text;
+        text << percent << " % at scale " << scale;
+        return text.str();
+    }
 
     Size sizeOf (const HostWindow& host) { return { host.width(), host.height() }; }
 
@@ -137,7 +145,7 @@ TEST (Vst3Editor, OpensAtTheZoomTheUserChose)
         HostWindow host (c.width, c.height, hostBackground);
         if (! screenHolds (host, { c.width, c.height }))
         {
-            tooLarge += " " + std::to_string (c.percent) + " %";
+            tooLarge += ", " + std::to_string (c.percent) + " %";
             continue;
         }
 
@@ -149,10 +157,10 @@ TEST (Vst3Editor, OpensAtTheZoomTheUserChose)
     }
 
     if (! tooLarge.empty())
-        GTEST_SKIP() << "the display cannot hold the window at" << tooLarge;
+        GTEST_SKIP() << "the display cannot hold the window at " << tooLarge.substr (2);
 }
 
-// The host's scale enlarges the window on top of the user's zoom; the sizes are the
+// The host's scale enlarges the window on top of the user's zoom. The sizes are the
 // display's pixels, in which the host sizes its window.
 TEST (Vst3Editor, TheHostsContentScaleMultipliesWithTheZoom)
 {
@@ -160,10 +168,52 @@ TEST (Vst3Editor, TheHostsContentScaleMultipliesWithTheZoom)
     std::string tooLarge;
 
     struct Case { int percent; float scale; int width, height; };
-    for (const auto c : { Case { 100, 1.5f, 1215, 900 }, Case { 100, 2.0f, 1620, 1200 }, Case { 75, 2.0f, 1216, 900 },
+    for (const auto c : { Case { 100, 1.5f, 1215, 900 }, Case { 75, 1.25f, 760, 563 }, Case { 75, 2.0f, 1216, 900 },
                           Case { 125, 1.5f, 1518, 1125 }, Case { 150, 1.25f, 1519, 1125 } })
     {
-        SCOPED_TRACE (std::to_string (c.percent) + " % at scale " + std::to_string (c.scale));
+        SCOPED_TRACE (describe (c.percent, c.scale));
+        zoom.set (c.percent);
+
+        auto plugin = load();
+        vst3::Editor editor (plugin);
+        HostWindow host (editor.size().first, editor.size().second, hostBackground);
+        if (! screenHolds (host, { c.width, c.height }))
+        {
+            tooLarge += ", " + describe (c.percent, c.scale);
+            continue;
+        }
+
+        ASSERT_TRUE (editor.attach (host));
+        vst3::idleFor (400);
+
+        const auto before = editor.resizeRequests().size();
+        ASSERT_TRUE (editor.setContentScale (c.scale));
+        vst3::idleFor (400);
+
+        expectResizedTo (editor, before, { c.width, c.height });
+        EXPECT_EQ (editor.size(), Size (c.width, c.height));
+        EXPECT_EQ (sizeOf (host), Size (c.width, c.height));
+        expectEditorCovers (host);
+        editor.remove();
+    }
+
+    if (! tooLarge.empty())
+        GTEST_SKIP() << "the display cannot hold the window at " << tooLarge.substr (2);
+}
+
+// Some hosts set the scale first and open the window at the size the view then reports.
+TEST (Vst3Editor, TakesAContentScaleSetBeforeItOpens)
+{
+   #ifdef _WIN32
+    GTEST_SKIP() << "JUCE 7.0.5's VST3 wrapper on Windows drops a scale set before attached() for the window's own DPI scale";
+   #endif
+
+    UserZoom zoom;
+
+    struct Case { int percent; float scale; int width, height; };
+    for (const auto c : { Case { 100, 1.5f, 1215, 900 }, Case { 125, 1.5f, 1518, 1125 } })
+    {
+        SCOPED_TRACE (describe (c.percent, c.scale));
         zoom.set (c.percent);
 
         auto plugin = load();
@@ -172,22 +222,15 @@ TEST (Vst3Editor, TheHostsContentScaleMultipliesWithTheZoom)
         EXPECT_EQ (editor.size(), Size (c.width, c.height));
 
         HostWindow host (c.width, c.height, hostBackground);
-        if (! screenHolds (host, { c.width, c.height }))
-        {
-            tooLarge += " " + std::to_string (c.percent) + " % at scale " + std::to_string (c.scale);
-            continue;
-        }
-
         const auto before = editor.resizeRequests().size();
         ASSERT_TRUE (editor.attach (host));
         vst3::idleFor (400);
+
         expectResizedTo (editor, before, { c.width, c.height });
+        EXPECT_EQ (editor.size(), Size (c.width, c.height));
         expectEditorCovers (host);
         editor.remove();
     }
-
-    if (! tooLarge.empty())
-        GTEST_SKIP() << "the display cannot hold the window at" << tooLarge;
 }
 
 TEST (Vst3Editor, FollowsTheHostsScaleWhileOpen)
