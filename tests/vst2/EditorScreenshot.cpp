@@ -3,40 +3,29 @@
 //
 //   vst2-editor-screenshot <libQuillon.so> <out.png> [index=value ...]
 //
-// Each index=value sets a parameter through the host interface before the
-// window opens. Needs an X display with 24-bit colour (xvfb-run -s "-screen 0 1024x768x24").
+// Each index=value sets a parameter to a value from 0 to 1 through the host
+// interface before the window opens. Needs an X display with 24-bit colour
+// (xvfb-run -s "-screen 0 1024x768x24").
+#include "EditorScreenshot.h"
 #include "Vst2Plugin.h"
-#include "HostWindow.h"
-#include "PngFile.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 int main (int argc, char** argv)
 {
-    if (argc < 3)
-    {
-        std::fprintf (stderr, "usage: %s <plugin.so> <out.png> [index=value ...]\n", argv[0]);
+    const auto request = quillon::test::readScreenshotRequest (argc, argv, false);
+    if (! request)
         return 2;
-    }
 
-    vst2::Plugin plugin (argv[1]);
+    vst2::Plugin plugin (request->plugin);
     plugin.start (44100.0, 512);
 
-    for (int i = 3; i < argc; ++i)
-    {
-        const char* equals = std::strchr (argv[i], '=');
-        if (equals == nullptr)
-        {
-            std::fprintf (stderr, "not index=value: %s\n", argv[i]);
-            return 2;
-        }
-        plugin.setParameter (std::atoi (argv[i]), std::strtof (equals + 1, nullptr));
-    }
+    for (const auto& [index, value] : request->parameters)
+        plugin.setParameter (index, std::strtof (value.c_str(), nullptr));
 
     const auto [width, height] = plugin.editorSize();
-    vst2::HostWindow host (width, height, 0x000000);
+    quillon::test::HostWindow host (width, height, 0x000000);
     // A window that finds its display scaled once it is open grows through the host.
     plugin.resizeEditorWindow = [&host] (int w, int h) { host.resize (w, h); return true; };
 
@@ -46,16 +35,10 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    plugin.idleFor (1500); // the editor's first refreshes select the cabinets and set the knobs
-    const bool written = quillon::test::writePng (argv[2], host.capture(), host.width(), host.height());
+    plugin.idleFor (quillon::test::screenshotSettleMilliseconds);
+    const bool written = quillon::test::writeScreenshot (host, request->png);
     plugin.closeEditor();
     plugin.idleFor (50);
 
-    if (! written)
-    {
-        std::fprintf (stderr, "could not write %s\n", argv[2]);
-        return 1;
-    }
-
-    return 0;
+    return written ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 // idled, closed and opened again. Runs under xvfb-run (and wine for the Windows build).
 #include "Vst2Plugin.h"
 #include "HostWindow.h"
+#include "UserZoom.h"
 
 #include <gtest/gtest.h>
 
@@ -9,23 +10,13 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
-#include <string>
 #include <thread>
 
 namespace
 {
-    constexpr uint32_t hostBackground = 0xff00ff; // a colour the window never shows
+    using quillon::test::UserZoom;
 
-   #ifdef _WIN32
-    constexpr const char* applicationDataVariable = "APPDATA";
-    constexpr const char* applicationDataFolder = "";
-   #else
-    constexpr const char* applicationDataVariable = "HOME";
-    constexpr const char* applicationDataFolder = ".config";
-   #endif
+    constexpr uint32_t hostBackground = 0xff00ff; // a colour the window never shows
 
     vst2::Plugin load() { return vst2::Plugin (QUILLON_VST2_PATH); }
 
@@ -35,7 +26,7 @@ namespace
     }
 
     /** Checks that the plug-in has one window in the host's, 810 x 600 at its origin, painted all over. */
-    void expectEditorShown (const vst2::HostWindow& host)
+    void expectEditorShown (const quillon::test::HostWindow& host)
     {
         const auto children = host.children();
         ASSERT_EQ (children.size(), 1u);
@@ -57,7 +48,7 @@ namespace
 
     /** Checks that the plug-in's one window in the host's is width x height and the host's is
         the same size, painted all over. */
-    void expectEditorCovers (const vst2::HostWindow& host, int width, int height)
+    void expectEditorCovers (const quillon::test::HostWindow& host, int width, int height)
     {
         EXPECT_EQ (host.width(), width);
         EXPECT_EQ (host.height(), height);
@@ -68,31 +59,6 @@ namespace
         EXPECT_EQ (pixelsOf (host.capture(), hostBackground), 0) << "the editor covers the host window";
     }
 
-    /** The user's zoom for the windows opened while it lives; kept beside the preset folder in
-        the application-data folder. Gone afterwards: the other tests open the window at 100 %. */
-    class UserZoom
-    {
-    public:
-        explicit UserZoom (int percent)
-        {
-            const auto* appData = std::getenv (applicationDataVariable);
-            if (appData == nullptr)
-                throw std::runtime_error (std::string ("no ") + applicationDataVariable);
-
-            const auto folder = std::filesystem::path (appData) / applicationDataFolder;
-            std::filesystem::create_directories (folder);
-            file = folder / "Quillon3.settings";
-            std::ofstream (file) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"zoom\" val=\""
-                                 << percent << "\"/>\n</PROPERTIES>\n";
-        }
-
-        ~UserZoom() { std::filesystem::remove (file); }
-        UserZoom (const UserZoom&) = delete;
-        UserZoom& operator= (const UserZoom&) = delete;
-
-    private:
-        std::filesystem::path file;
-    };
 }
 
 TEST (Vst2Editor, OpensInTheHostWindowClosesAndOpensAgain)
@@ -101,7 +67,7 @@ TEST (Vst2Editor, OpensInTheHostWindowClosesAndOpensAgain)
     EXPECT_TRUE (plugin.effect().flags & effFlagsHasEditor);
     EXPECT_EQ (plugin.editorSize(), std::make_pair (810, 600));
 
-    vst2::HostWindow host (810, 600, hostBackground);
+    quillon::test::HostWindow host (810, 600, hostBackground);
 
     for (int round = 0; round < 3; ++round)
     {
@@ -127,7 +93,7 @@ TEST (Vst2Editor, OpensAtTheZoomTheUserChose)
         auto plugin = load();
         EXPECT_EQ (plugin.editorSize(), std::make_pair (c.width, c.height));
 
-        vst2::HostWindow host (c.width, c.height, hostBackground);
+        quillon::test::HostWindow host (c.width, c.height, hostBackground);
         ASSERT_TRUE (plugin.openEditor (host.handle()));
         plugin.idleFor (400);
         expectEditorCovers (host, c.width, c.height);
@@ -151,7 +117,7 @@ TEST (Vst2Editor, FollowsTheScaleTheHostAsksForTimesTheZoom)
     EXPECT_EQ (width, 1216);
     EXPECT_EQ (height, 900);
 
-    vst2::HostWindow host (width, height, hostBackground);
+    quillon::test::HostWindow host (width, height, hostBackground);
     plugin.resizeEditorWindow = [&host] (int w, int h) { host.resize (w, h); return true; };
     ASSERT_TRUE (plugin.openEditor (host.handle()));
     plugin.idleFor (400);
@@ -181,7 +147,7 @@ TEST (Vst2Editor, FollowsTheDisplaysScale)
 
     const UserZoom zoom (100);
     auto plugin = load();
-    vst2::HostWindow host (810, 600, hostBackground);
+    quillon::test::HostWindow host (810, 600, hostBackground);
     plugin.resizeEditorWindow = [&host] (int w, int h) { host.resize (w, h); return true; };
     ASSERT_TRUE (plugin.openEditor (host.handle()));
     plugin.idleFor (600);
@@ -209,7 +175,7 @@ TEST (Vst2Editor, OpensAndClosesWhileAudioRuns)
         }
     });
 
-    vst2::HostWindow host (810, 600, hostBackground);
+    quillon::test::HostWindow host (810, 600, hostBackground);
     for (int round = 0; round < 4; ++round)
     {
         ASSERT_TRUE (plugin.openEditor (host.handle()));

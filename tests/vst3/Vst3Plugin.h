@@ -20,6 +20,8 @@ namespace Steinberg
 namespace vst3
 {
 
+class Editor;
+
 struct FactoryInfo
 {
     std::string vendor, url, email;
@@ -91,6 +93,8 @@ public:
     std::vector<std::vector<float>> process (const std::vector<std::vector<float>>& input, int outputs, int blockSize);
 
 private:
+    friend class Editor; // it asks the controller for its view
+
     Steinberg::IPluginFactory* factory = nullptr;
     Steinberg::IPluginFactory2* factory2 = nullptr;
     Steinberg::Vst::IComponent* component = nullptr;

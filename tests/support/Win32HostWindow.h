@@ -1,15 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 struct HWND__; // the Windows headers' HWND, kept out of this header
 
-namespace vst2
+namespace quillon::test
 {
 
 /** A top-level Win32 window of a host, for a plug-in to open its editor in. Its
-    messages are dispatched while the plug-in idles (Plugin::idleFor). */
+    messages are dispatched while the host idles (vst2::Plugin::idleFor, vst3::idleFor). */
 class Win32HostWindow
 {
 public:
@@ -18,7 +19,7 @@ public:
     Win32HostWindow (const Win32HostWindow&) = delete;
     Win32HostWindow& operator= (const Win32HostWindow&) = delete;
 
-    /** The window as the VST2 interface passes it to an editor. */
+    /** The window as the plug-in formats pass it to an editor, an HWND. */
     void* handle() const noexcept { return window; }
 
     struct Child
@@ -34,8 +35,11 @@ public:
     /** What the window shows, 0xRRGGBB per pixel, rows from the top. */
     std::vector<uint32_t> capture() const;
 
-    /** Sets the window's inside to this size, as a host does when its plug-in asks. */
+    /** Gives the window a new inside size, as a host does when its editor asks for one. */
     void resize (int width, int height);
+
+    /** The size of the screen the window is on: a window past its edge is not all shown. */
+    std::pair<int, int> screenSize() const;
 
     int width() const noexcept  { return w; }
     int height() const noexcept { return h; }
@@ -46,4 +50,4 @@ private:
     int w, h;
 };
 
-} // namespace vst2
+} // namespace quillon::test

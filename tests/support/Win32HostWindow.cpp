@@ -4,12 +4,12 @@
 
 #include <stdexcept>
 
-namespace vst2
+namespace quillon::test
 {
 
 namespace
 {
-    constexpr const char* className = "QuillonVst2Host";
+    constexpr const char* className = "QuillonTestHost";
 
     void registerClassOnce()
     {
@@ -26,17 +26,17 @@ namespace
             throw std::runtime_error ("cannot register the host window class");
     }
 
-    COLORREF colourRef (uint32_t rgb) { return RGB ((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff); }
+    constexpr DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN;
 
-    constexpr DWORD windowStyle = WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN;
-
-    /** The outer size of a window whose inside is width x height. */
-    RECT frameAround (int width, int height)
+    /** The outer size of a window of ours whose inside is width x height. */
+    SIZE outerSize (int width, int height)
     {
         RECT frame { 0, 0, width, height };
-        AdjustWindowRect (&frame, windowStyle, FALSE);
-        return frame;
+        AdjustWindowRect (&frame, style, FALSE);
+        return { frame.right - frame.left, frame.bottom - frame.top };
     }
+
+    COLORREF colourRef (uint32_t rgb) { return RGB ((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff); }
 }
 
 Win32HostWindow::Win32HostWindow (int width, int height, uint32_t backgroundRgb)
@@ -44,8 +44,8 @@ Win32HostWindow::Win32HostWindow (int width, int height, uint32_t backgroundRgb)
 {
     registerClassOnce();
 
-    const auto frame = frameAround (width, height);
-    window = CreateWindowA (className, "Quillon VST2 host", windowStyle, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+    const auto outer = outerSize (width, height);
+    window = CreateWindowA (className, "Quillon test host", style, 0, 0, outer.cx, outer.cy,
                             nullptr, nullptr, GetModuleHandleA (nullptr), nullptr);
     if (window == nullptr)
         throw std::runtime_error ("cannot create the host window");
@@ -64,10 +64,15 @@ Win32HostWindow::~Win32HostWindow()
 
 void Win32HostWindow::resize (int width, int height)
 {
-    const auto frame = frameAround (width, height);
-    SetWindowPos (window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const auto outer = outerSize (width, height);
+    SetWindowPos (window, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     w = width;
     h = height;
+}
+
+std::pair<int, int> Win32HostWindow::screenSize() const
+{
+    return { GetSystemMetrics (SM_CXSCREEN), GetSystemMetrics (SM_CYSCREEN) };
 }
 
 std::vector<Win32HostWindow::Child> Win32HostWindow::children() const
@@ -125,4 +130,4 @@ std::vector<uint32_t> Win32HostWindow::capture() const
     return pixels;
 }
 
-} // namespace vst2
+} // namespace quillon::test

@@ -7,7 +7,7 @@
 #include <set>
 #include <stdexcept>
 
-namespace vst2
+namespace quillon::test
 {
 
 namespace
@@ -42,7 +42,7 @@ X11HostWindow::X11HostWindow (int width, int height, uint32_t backgroundRgb)
     const auto screen = DefaultScreen (display);
     window = XCreateSimpleWindow (display, RootWindow (display, screen), 0, 0, (unsigned) width, (unsigned) height, 0,
                                   BlackPixel (display, screen), backgroundRgb);
-    XStoreName (display, window, "Quillon VST2 host");
+    XStoreName (display, window, "Quillon test host");
     XMapWindow (display, window);
     XSync (display, False);
 }
@@ -59,6 +59,12 @@ void X11HostWindow::resize (int width, int height)
     XSync (display, False);
     w = width;
     h = height;
+}
+
+std::pair<int, int> X11HostWindow::screenSize() const
+{
+    const auto screen = DefaultScreen (display);
+    return { DisplayWidth (display, screen), DisplayHeight (display, screen) };
 }
 
 std::vector<X11HostWindow::Child> X11HostWindow::children() const
@@ -103,4 +109,4 @@ std::vector<uint32_t> X11HostWindow::capture() const
     return pixels;
 }
 
-} // namespace vst2
+} // namespace quillon::test

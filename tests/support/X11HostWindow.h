@@ -1,12 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <string>
 #include <vector>
 
 struct _XDisplay; // Xlib's Display, kept out of this header
 
-namespace vst2
+namespace quillon::test
 {
 
 /** A top-level X11 window of a host, for a plug-in to open its editor in.
@@ -19,7 +20,7 @@ public:
     X11HostWindow (const X11HostWindow&) = delete;
     X11HostWindow& operator= (const X11HostWindow&) = delete;
 
-    /** The window as the VST2 interface passes it to an editor. */
+    /** The window as the plug-in formats pass it to an editor, an X11 Window id. */
     void* handle() const noexcept { return reinterpret_cast<void*> (window); }
 
     struct Child
@@ -35,8 +36,11 @@ public:
     /** What the window shows, 0xRRGGBB per pixel, rows from the top. */
     std::vector<uint32_t> capture() const;
 
-    /** Sets the window's inside to this size, as a host does when its plug-in asks. */
+    /** Gives the window a new inside size, as a host does when its editor asks for one. */
     void resize (int width, int height);
+
+    /** The size of the screen the window is on: a window past its edge is not all shown. */
+    std::pair<int, int> screenSize() const;
 
     int width() const noexcept  { return w; }
     int height() const noexcept { return h; }
@@ -47,4 +51,4 @@ private:
     int w, h;
 };
 
-} // namespace vst2
+} // namespace quillon::test

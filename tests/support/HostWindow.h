@@ -3,8 +3,8 @@
 // The host's top-level window for a plug-in editor, on the platform being built for.
 #ifdef _WIN32
  #include "Win32HostWindow.h"
-namespace vst2 { using HostWindow = Win32HostWindow; }
+namespace quillon::test { using HostWindow = Win32HostWindow; }
 #else
  #include "X11HostWindow.h"
-namespace vst2 { using HostWindow = X11HostWindow; }
+namespace quillon::test { using HostWindow = X11HostWindow; }
 #endif
