@@ -59,6 +59,16 @@ namespace
         for (auto i = from; i < requests.size(); ++i)
             EXPECT_EQ (requests[i], size) << "request " << i;
     }
+
+    /** After a change of scale: the view asked for size (since the given request) and
+        reports it, and the host's window has that size and is painted all over. */
+    void expectShownAt (const vst3::Editor& editor, const HostWindow& host, size_t from, Size size)
+    {
+        expectResizedTo (editor, from, size);
+        EXPECT_EQ (editor.size(), size);
+        EXPECT_EQ (sizeOf (host), size);
+        expectEditorCovers (host);
+    }
 }
 
 TEST (Vst3Editor, OpensInTheHostWindowClosesAndOpensAgain)
@@ -154,10 +164,7 @@ TEST (Vst3Editor, TheHostsContentScaleMultipliesWithTheZoom)
         ASSERT_TRUE (editor.setContentScale (c.scale));
         vst3::idleFor (400);
 
-        expectResizedTo (editor, before, { c.width, c.height });
-        EXPECT_EQ (editor.size(), Size (c.width, c.height));
-        EXPECT_EQ (sizeOf (host), Size (c.width, c.height));
-        expectEditorCovers (host);
+        expectShownAt (editor, host, before, { c.width, c.height });
         editor.remove();
     }
 
@@ -190,9 +197,7 @@ TEST (Vst3Editor, TakesAContentScaleSetBeforeItOpens)
         ASSERT_TRUE (editor.attach (host));
         vst3::idleFor (400);
 
-        expectResizedTo (editor, before, { c.width, c.height });
-        EXPECT_EQ (editor.size(), Size (c.width, c.height));
-        expectEditorCovers (host);
+        expectShownAt (editor, host, before, { c.width, c.height });
         editor.remove();
     }
 }
@@ -216,10 +221,7 @@ TEST (Vst3Editor, FollowsTheHostsScaleWhileOpen)
         ASSERT_TRUE (editor.setContentScale (step.scale));
         vst3::idleFor (400);
 
-        expectResizedTo (editor, before, { step.width, step.height });
-        EXPECT_EQ (editor.size(), Size (step.width, step.height));
-        EXPECT_EQ (sizeOf (host), Size (step.width, step.height));
-        expectEditorCovers (host);
+        expectShownAt (editor, host, before, { step.width, step.height });
     }
 
     editor.remove();
