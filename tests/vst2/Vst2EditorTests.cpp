@@ -85,7 +85,7 @@ TEST (Vst2Editor, OpensInTheHostWindowClosesAndOpensAgain)
 TEST (Vst2Editor, OpensAtTheZoomTheUserChose)
 {
     struct Case { int percent, width, height; };
-    for (const auto c : { Case { 75, 608, 450 }, Case { 150, 1215, 900 }, Case { 200, 1620, 1200 } })
+    for (const auto c : { Case { 75, 608, 450 }, Case { 125, 1012, 750 }, Case { 150, 1215, 900 }, Case { 200, 1620, 1200 } })
     {
         SCOPED_TRACE (c.percent);
         const UserZoom zoom (c.percent);
