@@ -91,9 +91,12 @@ check 0 "out/full.wav" in/in.wav out/full.wav
 
 # A run interrupted part way (Ctrl-C, a kill, a closed terminal, a file-size limit)
 # used to leave its hidden temporary file behind.
+# Ten minutes of silence (a sparse file), so that the render is still running when stopped.
 /usr/bin/python3 -c "
-import struct; n = 48000 * 120
-open('long.wav', 'wb').write(b'RIFF' + struct.pack('<I', 36 + 4 * n) + b'WAVEfmt ' + struct.pack('<IHHIIHH', 16, 1, 2, 48000, 192000, 4, 16) + b'data' + struct.pack('<I', 4 * n) + bytes(4 * n))"
+import struct; n = 48000 * 600
+with open('long.wav', 'wb') as f:
+    f.write(b'RIFF' + struct.pack('<I', 36 + 4 * n) + b'WAVEfmt ' + struct.pack('<IHHIIHH', 16, 1, 2, 48000, 192000, 4, 16) + b'data' + struct.pack('<I', 4 * n))
+    f.truncate(44 + 4 * n)"
 mkdir -p interrupted
 for signal in INT TERM HUP; do
     # Job control, so the background run keeps SIGINT as a terminal's foreground job has it.
