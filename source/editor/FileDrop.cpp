@@ -23,7 +23,7 @@ FileDrop::Kind FileDrop::kindOf (const juce::StringArray& files)
 
         if (file.hasFileExtension (presets::extension))
             lastKind = Kind::preset;
-        else if (RegularFileInputStream::isRegularFile (file) && openAudioFile (file) != nullptr)
+        else if (RegularFileInputStream::isRegularFile (file) && IRLoader::isResponseFile (file))
             lastKind = Kind::response;
     }
 

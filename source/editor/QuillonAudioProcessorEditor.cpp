@@ -466,7 +466,13 @@ void QuillonAudioProcessorEditor::filesDropped (const juce::StringArray& files, 
             break;
 
         case DropTarget::Action::loadPreset:
-            loadPreset (target.file);
+            // Once the drop is over: a preset that fails shows an alert, and the program
+            // the file came from waits until the drop has returned.
+            juce::MessageManager::callAsync ([window = juce::Component::SafePointer (this), file = target.file]
+            {
+                if (window != nullptr)
+                    window->loadPreset (file);
+            });
             break;
 
         case DropTarget::Action::nothing:

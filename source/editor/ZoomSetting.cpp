@@ -1,5 +1,7 @@
 #include "ZoomSetting.h"
 
+#include "RegularFileInputStream.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <algorithm>
@@ -19,6 +21,14 @@ namespace
         o.millisecondsBeforeSaving = -1; // saved at once by remember()
         return o;
     }
+
+    /** Only a plain file of a few lines is read: a pipe or a device in its place would
+        stall the window's opening, and a huge file its start. */
+    bool isReadable (const juce::File& file)
+    {
+        constexpr juce::int64 largestSettings = 1 << 16;
+        return RegularFileInputStream::isRegularFile (file) && file.getSize() <= largestSettings;
+    }
 }
 
 juce::File settingsFile()
@@ -33,6 +43,9 @@ bool isChoice (int percent) noexcept
 
 int remembered()
 {
+    if (! isReadable (settingsFile()))
+        return standard;
+
     const juce::PropertiesFile settings (settingsFile(), options());
     const auto value = settings.getValue (zoomKey).trim();
 
@@ -43,6 +56,11 @@ int remembered()
 bool remember (int percent)
 {
     const auto file = settingsFile();
+
+    // Whatever is in the place of a settings file is somebody's: it is left alone.
+    if (file.exists() && ! isReadable (file))
+        return false;
+
     file.getParentDirectory().createDirectory();
 
     juce::PropertiesFile settings (file, options());

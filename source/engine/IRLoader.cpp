@@ -189,6 +189,11 @@ qordsp::Buffer IRLoader::loadFromFile (const juce::File& file, double engineRate
     return current;
 }
 
+bool IRLoader::isResponseFile (const juce::File& file)
+{
+    return IRLoader().loadFromFile (file, builtInRate).numFrames() > 0;
+}
+
 namespace
 {
     /** JUCE's AIFF reader reads whole frames through a buffer of a few kilobytes: a

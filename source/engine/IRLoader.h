@@ -24,6 +24,9 @@ public:
         read as a response gives an empty buffer and leaves the current response as it was. */
     qordsp::Buffer loadFromFile (const juce::File& file, double engineRate);
 
+    /** Whether the file gives a response: what loadFromFile refuses, this refuses. */
+    static bool isResponseFile (const juce::File& file);
+
     /** The most recently decoded response (empty before the first decode). */
     const qordsp::Buffer& currentResponse() const noexcept { return current; }
 

@@ -60,7 +60,7 @@ namespace
         if (auto* failure = std::get_if<Failure> (&opened))
             return Failure { "cannot read the response file: " + failure->message };
 
-        if (IRLoader().loadFromFile (file, 44100.0).numFrames() == 0)
+        if (! IRLoader::isResponseFile (file))
             return Failure { "cannot read the response file " + file.getFullPathName() };
 
         return std::nullopt;

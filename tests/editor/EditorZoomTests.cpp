@@ -5,7 +5,10 @@
 #include "BehaviourRig.h"
 
 #include "ControlLayout.h"
+#include "RegularFileInputStream.h"
 #include "XErrors.h"
+
+#include <sys/stat.h>
 
 using namespace quillon;
 using namespace quillon::test;
@@ -369,6 +372,29 @@ TEST (EditorZoom, ASettingsFileWithoutAnOfferedZoomOpensAt100)
         EXPECT_EQ (rig.open().getZoom(), c.zoom);
         EXPECT_EQ (rig.editor->getWidth(), juce::roundToInt (810 * scaleOf (c.zoom)));
     }
+
+    // A pipe or an oversized file in its place is not read (a pipe would stall the
+    // window's opening for ever), and choosing a zoom leaves it as it is.
+    const auto pipePath = file.getFullPathName();
+    file.deleteFile();
+    ASSERT_EQ (::mkfifo (pipePath.toRawUTF8(), 0600), 0);
+    {
+        EditorRig rig;
+        EXPECT_EQ (rig.open().getZoom(), 100);
+        rig.editor->setZoom (150);
+        EXPECT_EQ (rig.editor->getZoom(), 150) << "the window zooms all the same";
+    }
+    EXPECT_FALSE (RegularFileInputStream::isRegularFile (file)) << "the pipe is still there";
+    file.deleteFile();
+
+    ASSERT_TRUE (file.replaceWithText (settingsWith ("150") + juce::String::repeatedString (" ", 1 << 17)));
+    const auto oversized = file.getSize();
+    {
+        EditorRig rig;
+        EXPECT_EQ (rig.open().getZoom(), 100);
+        rig.editor->setZoom (125);
+    }
+    EXPECT_EQ (file.getSize(), oversized);
 
     // Choosing a zoom keeps whatever else the file holds.
     ASSERT_TRUE (file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"

@@ -14,8 +14,8 @@ namespace
 {
     enum class AudioFormat { wav, aiff, flac };
 
-    /** A short response written by the framework's own writers. */
-    juce::File writeAudio (const juce::File& file, AudioFormat format)
+    /** A short response written by the framework's own writers; at level 0 silence. */
+    juce::File writeAudio (const juce::File& file, AudioFormat format, float level = 0.5f, int frames = 1024)
     {
         file.deleteFile();
         std::unique_ptr<juce::AudioFormat> writerFormat;
@@ -27,10 +27,10 @@ namespace
         }
 
         std::unique_ptr<juce::AudioFormatWriter> writer (writerFormat->createWriterFor (new juce::FileOutputStream (file), 44100.0, 1, 24, {}, 0));
-        juce::AudioBuffer<float> response (1, 1024);
+        juce::AudioBuffer<float> response (1, frames);
         response.clear();
         for (int i = 0; i < response.getNumSamples(); i += 37)
-            response.setSample (0, i, 0.5f * std::exp (-(float) i / 300.0f));
+            response.setSample (0, i, level * std::exp (-(float) i / 300.0f));
         writer->writeFromAudioSampleBuffer (response, 0, response.getNumSamples());
         return file;
     }
@@ -153,6 +153,8 @@ TEST (FileDrop, AnythingElseChangesNothingAndTheOutlineSaysSo)
     const auto broken = scratch.write ("broken.wav", "RIFF\x10\0\0\0WAVEfmt ");
     const auto empty = scratch.folder.getChildFile ("empty.wav");
     ASSERT_TRUE (empty.create());
+    const auto silent = writeAudio (scratch.folder.getChildFile ("silent.wav"), AudioFormat::wav, 0.0f);
+    const auto noFrames = writeAudio (scratch.folder.getChildFile ("no-frames.wav"), AudioFormat::wav, 0.5f, 0);
     const auto folder = scratch.folder.getChildFile ("responses");
     folder.createDirectory();
 
@@ -171,6 +173,8 @@ TEST (FileDrop, AnythingElseChangesNothingAndTheOutlineSaysSo)
         { "a text file", { text.getFullPathName() }, photograph1.getCentre(), photograph1 },
         { "a WAV file that is not one", { broken.getFullPathName() }, photograph1.getCentre(), photograph1 },
         { "an empty file", { empty.getFullPathName() }, photograph1.getCentre(), photograph1 },
+        { "a WAV file of silence", { silent.getFullPathName() }, photograph1.getCentre(), photograph1 },
+        { "a WAV file without frames", { noFrames.getFullPathName() }, photograph1.getCentre(), photograph1 },
         { "a folder", { folder.getFullPathName() }, photograph1.getCentre(), photograph1 },
         { "a file that is gone", { scratch.folder.getChildFile ("gone.wav").getFullPathName() }, photograph1.getCentre(), photograph1 },
         { "two responses at once", { wav.getFullPathName(), other.getFullPathName() }, photograph1.getCentre(), photograph1 },
@@ -267,10 +271,13 @@ TEST (FileDrop, APresetLoadsWhereverItIsDropped)
     }
 
     // A broken preset is reported as the Load button reports it, and changes nothing.
+    // The report comes after the drop has returned: the dragging program waits for that.
     const auto broken = scratch.write ("broken.qlx", "<QUILLONSETTINGS c1HPF=\"0.3\"");
     BehaviourRig rig;
     const auto before = stateOf (rig.processor);
-    dragAndDrop (*rig.editor, { broken.getFullPathName() }, { 400, 300 });
+    rig.editor->fileDragEnter ({ broken.getFullPathName() }, 400, 300);
+    rig.editor->filesDropped ({ broken.getFullPathName() }, 400, 300);
+    EXPECT_TRUE (rig.effects->alerts.empty());
     runMessageLoop (200);
     EXPECT_EQ (stateOf (rig.processor), before);
     ASSERT_EQ (rig.effects->alerts.size(), 1u);
