@@ -154,7 +154,15 @@ void QuillonAudioProcessor::loadBuiltInResponse (int channel, const juce::String
 
 qordsp::Buffer QuillonAudioProcessor::decodeBuiltIn (const juce::String& name)
 {
-    return loader.loadFromMemory (ResponseCatalogue::bytes (name), ResponseCatalogue::size (name), engineSampleRate.load());
+    auto response = loader.loadFromMemory (ResponseCatalogue::bytes (name), ResponseCatalogue::size (name), engineSampleRate.load());
+
+    // A selection outside its items (a host's generic slider) names no response, and
+    // the one decoded last stands in; before any was decoded the channel falls silent
+    // rather than play its input raw.
+    if (response.numFrames() == 0)
+        return qordsp::Buffer (1, 1, true);
+
+    return response;
 }
 
 void QuillonAudioProcessor::loadExternalResponse (int channel)

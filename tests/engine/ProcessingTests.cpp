@@ -119,6 +119,33 @@ TEST (Processing, BothMutesGiveExactSilence)
         EXPECT_EQ (peak (channel, 0), 0.0);
 }
 
+TEST (Processing, AChannelWhoseFirstSelectionNamesNoResponseIsSilentNotRaw)
+{
+    // A host restores a selection outside its items before anything was decoded: no
+    // response to keep, so the channel is silent. Once one was decoded it stands in.
+    const auto input = noise (8192, 3);
+    for (int part : { parameter::c1Cabinet, parameter::c1Microphone, parameter::c1MicPos, parameter::c1MicDistance })
+    {
+        SCOPED_TRACE (parameter::table[(size_t) part].name);
+        QuillonAudioProcessor processor;
+        for (auto [index, value] : { std::pair { part, 0.5f }, std::pair { (int) parameter::c2Mute, 1.0f } })
+        {
+            processor.setParameterValue (index, value);
+            if (auto* engineValue = processor.getEngineValues().forParameter (index))
+                *engineValue = EngineValues::derive (index, value);
+        }
+
+        processor.setPlayConfigDetails (1, 1, 44100.0, 512);
+        processor.prepareToPlay (44100.0, 512);
+        // What rings on of the start-up fade from the raw input is 100 dB down; the raw input peaks at -27 dB.
+        EXPECT_LT (peak (ProcessorRig::renderThrough (processor, { input }, 1, 512)[0]), 1.0e-5);
+    }
+
+    const auto fromDefaults = renderWith (1, 1, { { parameter::c1Cabinet, 0.5f }, { parameter::c2Mute, 1.0f } }, { input });
+    const auto defaults = renderWith (1, 1, { { parameter::c2Mute, 1.0f } }, { input });
+    EXPECT_EQ (fromDefaults, defaults);
+}
+
 TEST (Processing, PanActsAsBalanceBetweenTwoInputs)
 {
     const std::initializer_list<std::pair<int, float>> leftOnly { { parameter::c1Pan, 0.0f }, { parameter::c2Mute, 1.0f } };

@@ -24,9 +24,17 @@ struct ProcessorRig
     std::vector<std::vector<float>> render (const std::vector<std::vector<float>>& input, int blockSize,
                                             int bypassFrom = std::numeric_limits<int>::max())
     {
+        return renderThrough (processor, input, channelsOut, blockSize, bypassFrom);
+    }
+
+    /** The same through a processor prepared elsewhere. */
+    static std::vector<std::vector<float>> renderThrough (QuillonAudioProcessor& processor, const std::vector<std::vector<float>>& input,
+                                                          int outputs, int blockSize, int bypassFrom = std::numeric_limits<int>::max())
+    {
+        const auto inputs = (int) input.size();
         const auto length = (int) input[0].size();
-        const auto channels = std::max (channelsIn, channelsOut);
-        std::vector<std::vector<float>> output ((size_t) channelsOut, std::vector<float> ((size_t) length));
+        const auto channels = std::max (inputs, outputs);
+        std::vector<std::vector<float>> output ((size_t) outputs, std::vector<float> ((size_t) length));
         juce::MidiBuffer midi;
 
         for (int offset = 0; offset < length; offset += blockSize)
@@ -35,7 +43,7 @@ struct ProcessorRig
             juce::AudioBuffer<float> buffer (channels, n);
             buffer.clear();
 
-            for (int c = 0; c < channelsIn; ++c)
+            for (int c = 0; c < inputs; ++c)
                 buffer.copyFrom (c, 0, input[(size_t) c].data() + offset, n);
 
             if (offset < bypassFrom)
@@ -43,7 +51,7 @@ struct ProcessorRig
             else
                 processor.processBlockBypassed (buffer, midi);
 
-            for (int c = 0; c < channelsOut; ++c)
+            for (int c = 0; c < outputs; ++c)
                 std::copy_n (buffer.getReadPointer (c), n, output[(size_t) c].data() + offset);
         }
 
