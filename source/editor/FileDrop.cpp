@@ -3,7 +3,6 @@
 #include "ControlLayout.h"
 #include "IRLoader.h"
 #include "PresetFiles.h"
-#include "RegularFileInputStream.h"
 
 namespace quillon
 {
@@ -23,7 +22,7 @@ FileDrop::Kind FileDrop::kindOf (const juce::StringArray& files)
 
         if (file.hasFileExtension (presets::extension))
             lastKind = Kind::preset;
-        else if (RegularFileInputStream::isRegularFile (file) && IRLoader::isResponseFile (file))
+        else if (IRLoader::isResponseFile (file)) // reads regular files only: a pipe is never waited for
             lastKind = Kind::response;
     }
 

@@ -115,4 +115,21 @@ struct BehaviourRig : EditorRig
     HostLog host;
 };
 
+/** Checks that nothing was loaded, no alert shown and no parameter change sent to the host. */
+inline void expectNothingReported (const BehaviourRig& rig)
+{
+    EXPECT_TRUE (rig.effects->loads.empty());
+    EXPECT_TRUE (rig.effects->alerts.empty());
+    EXPECT_TRUE (rig.host.changes.empty());
+}
+
+/** Checks that the file went to this channel, and only to it, with one load. */
+inline void expectImportedInto (BehaviourRig& rig, int channel, const juce::File& response)
+{
+    EXPECT_EQ (rig.processor.getExternalFile (channel), response);
+    EXPECT_EQ (rig.processor.getExternalFile (3 - channel), juce::File());
+    ASSERT_EQ (rig.effects->loads.size(), 1u);
+    EXPECT_EQ (rig.effects->loads[0].channel, channel);
+}
+
 } // namespace quillon::test

@@ -218,10 +218,7 @@ TEST (EditorZoom, EachChannelsBrowserTakesTheClickedFile)
             // The first row of the list, below the browser's folder box.
             pointer.click (juce::Point<float> (channel == 1 ? 100.0f : 500.0f, 127.0f) * scale);
 
-            EXPECT_EQ (rig.processor.getExternalFile (channel), response);
-            EXPECT_EQ (rig.processor.getExternalFile (3 - channel), juce::File());
-            ASSERT_EQ (rig.effects->loads.size(), 1u);
-            EXPECT_EQ (rig.effects->loads[0].channel, channel);
+            ASSERT_NO_FATAL_FAILURE (expectImportedInto (rig, channel, response));
         }
     }
 }

@@ -7,6 +7,8 @@
 #include "ControlLayout.h"
 #include "PresetFiles.h"
 
+#include <sys/stat.h>
+
 using namespace quillon;
 using namespace quillon::test;
 
@@ -157,6 +159,8 @@ TEST (FileDrop, AnythingElseChangesNothingAndTheOutlineSaysSo)
     const auto noFrames = writeAudio (scratch.folder.getChildFile ("no-frames.wav"), AudioFormat::wav, 0.5f, 0);
     const auto folder = scratch.folder.getChildFile ("responses");
     folder.createDirectory();
+    const auto pipe = scratch.folder.getChildFile ("pipe.wav");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
 
     const auto photograph1 = layout::photographs[0].toRectangle();
     const juce::Rectangle<int> window { 0, 0, 810, 600 };
@@ -176,6 +180,7 @@ TEST (FileDrop, AnythingElseChangesNothingAndTheOutlineSaysSo)
         { "a WAV file of silence", { silent.getFullPathName() }, photograph1.getCentre(), photograph1 },
         { "a WAV file without frames", { noFrames.getFullPathName() }, photograph1.getCentre(), photograph1 },
         { "a folder", { folder.getFullPathName() }, photograph1.getCentre(), photograph1 },
+        { "a named pipe, never waited for", { pipe.getFullPathName() }, photograph1.getCentre(), photograph1 },
         { "a file that is gone", { scratch.folder.getChildFile ("gone.wav").getFullPathName() }, photograph1.getCentre(), photograph1 },
         { "two responses at once", { wav.getFullPathName(), other.getFullPathName() }, photograph1.getCentre(), photograph1 },
         { "a response beside the photographs", { wav.getFullPathName() }, { 344, 547 }, window },
@@ -199,9 +204,7 @@ TEST (FileDrop, AnythingElseChangesNothingAndTheOutlineSaysSo)
         EXPECT_FALSE (rig.editor->getDropHighlight().has_value());
         EXPECT_EQ (stateOf (rig.processor), before);
         EXPECT_FALSE (browserShown (rig, 1));
-        EXPECT_TRUE (rig.effects->loads.empty());
-        EXPECT_TRUE (rig.effects->alerts.empty());
-        EXPECT_TRUE (rig.host.changes.empty());
+        expectNothingReported (rig);
     }
 }
 

@@ -154,9 +154,7 @@ TEST (PresetLoad, ForeignDocumentsChangeNothingSilently)
         SCOPED_TRACE (f.getFileName());
         loadAndSettle (rig, f);
         EXPECT_EQ (allParameters (rig.processor), before);
-        EXPECT_TRUE (rig.effects->alerts.empty());
-        EXPECT_TRUE (rig.effects->loads.empty());
-        EXPECT_TRUE (rig.host.changes.empty());
+        expectNothingReported (rig);
     }
 }
 
@@ -398,10 +396,7 @@ TEST (ResponseImport, TheClickedBrowserDecidesTheChannelAtEveryScale)
                 rig.editor->fileClicked (response, juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 0.0f, 0.0f,
                                                                      0.0f, 0.0f, 0.0f, &list, &list, now, at, now, 1, false));
 
-                EXPECT_EQ (rig.processor.getExternalFile (channel), response);
-                EXPECT_EQ (rig.processor.getExternalFile (3 - channel), juce::File());
-                ASSERT_EQ (rig.effects->loads.size(), 1u);
-                EXPECT_EQ (rig.effects->loads[0].channel, channel);
+                ASSERT_NO_FATAL_FAILURE (expectImportedInto (rig, channel, response));
             }
         }
     }
