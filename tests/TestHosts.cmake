@@ -37,7 +37,7 @@ target_include_directories(vst3_test_host PUBLIC ${tests}/vst3 ${tests}/support)
 target_include_directories(vst3_test_host SYSTEM PRIVATE ${vst3_sdk})
 target_link_libraries(vst3_test_host PUBLIC ${CMAKE_DL_LIBS} test_host_window $<$<BOOL:${WIN32}>:ole32>)
 
-add_executable(vst2_host_tests ${tests}/vst2/Vst2HostTests.cpp)
+add_executable(vst2_host_tests ${tests}/vst2/Vst2HostTests.cpp ${tests}/vst2/Vst2AutomationTests.cpp)
 add_executable(vst2_editor_tests ${tests}/vst2/Vst2EditorTests.cpp)
 foreach(suite vst2_host_tests vst2_editor_tests)
     target_link_libraries(${suite} PRIVATE vst2_test_host GTest::gtest_main)

@@ -1,5 +1,6 @@
 #include "QuillonAudioProcessor.h"
 
+#include "AdmittedValue.h"
 #include "Convolution.h"
 #include "FactoryPresets.h"
 #include "HostParameter.h"
@@ -19,6 +20,16 @@ namespace
     int selectionIndex (int channel, int part) noexcept
     {
         return (channel == 1 ? parameter::c1Cabinet : parameter::c2Cabinet) + part;
+    }
+
+    /** The channel a selection parameter belongs to, or 0 for any other parameter. */
+    int selectionChannel (int index) noexcept
+    {
+        for (int channel = 1; channel <= 2; ++channel)
+            if (index >= selectionIndex (channel, 0) && index <= selectionIndex (channel, 3))
+                return channel;
+
+        return 0;
     }
 }
 
@@ -83,11 +94,20 @@ void QuillonAudioProcessor::setParameterValue (int index, float value) noexcept
         return;
 
     if (index == parameter::sampleRate)
-        rememberedSampleRate = (double) value;
-    else if (index == parameter::c1extIRLoaded || index == parameter::c2extIRLoaded)
-        writeShared (parameters[(size_t) index], value != 0.0f ? 1.0f : 0.0f);
-    else
-        writeShared (parameters[(size_t) index], value);
+    {
+        if (std::isfinite (value) && value > 0.0f)
+            rememberedSampleRate = (double) value;
+
+        return;
+    }
+
+    auto& stored = parameters[(size_t) index];
+    const auto admitted = admittedValue (index, value);
+    const auto before = readShared (stored);
+    writeShared (stored, admitted);
+
+    if (const auto channel = selectionChannel (index); channel != 0 && admitted != before)
+        selectionLoads.request (channel);
 }
 
 void QuillonAudioProcessor::setStoredValueNotifyingHost (int index, float value)
@@ -99,10 +119,10 @@ void QuillonAudioProcessor::setStoredValueNotifyingHost (int index, float value)
 juce::pointer_sized_int QuillonAudioProcessor::handleVstManufacturerSpecific (juce::int32 index, juce::pointer_sized_int value,
                                                                              void*, float opt)
 {
-    if (index != vst2::writeParameterCode)
+    if (index != vst2::writeParameterCode || ! parameter::isValid ((int) value))
         return 0;
 
-    setParameterValue ((int) value, opt);
+    getParameters()[(int) value]->setValue (opt);
     return 1;
 }
 
@@ -147,32 +167,66 @@ void QuillonAudioProcessor::loadBuiltInResponse (int channel, const juce::String
 {
     const std::scoped_lock lock (responseLock);
     const qordsp::SettingsScope scope (dspSettings);
-
-    if (graph.isBuilt())
-        switchResponse (channel, decodeBuiltIn (name));
-}
-
-qordsp::Buffer QuillonAudioProcessor::decodeBuiltIn (const juce::String& name)
-{
-    auto response = loader.loadFromMemory (ResponseCatalogue::bytes (name), ResponseCatalogue::size (name), engineSampleRate.load());
-
-    // A selection outside its items (a host's generic slider) names no response, and
-    // the one decoded last stands in; before any was decoded the channel falls silent
-    // rather than play its input raw.
-    if (response.numFrames() == 0)
-        return qordsp::Buffer (1, 1, true);
-
-    return response;
+    playBuiltIn (channel, name);
 }
 
 void QuillonAudioProcessor::loadExternalResponse (int channel)
 {
     const std::scoped_lock lock (responseLock);
     const qordsp::SettingsScope scope (dspSettings);
+    playExternal (channel);
+}
+
+/** A host changed a selection: the channel plays what it now names, unless it plays
+    that already or plays its external file. */
+void QuillonAudioProcessor::followSelection (int channel)
+{
+    const std::scoped_lock lock (responseLock);
+    const qordsp::SettingsScope scope (dspSettings);
+    composeResponseName (channel);
+
+    const auto& name = selections[(size_t) channel - 1].name;
+
+    if (! isExternalLoaded (channel) && name != playingBuiltIn[(size_t) channel - 1])
+        playBuiltIn (channel, name);
+}
+
+/** The channel's flag and file decide: a built-in response, the external file, or
+    (flag set, file missing) whatever the channel plays now. Caller holds the lock. */
+void QuillonAudioProcessor::loadChannelResponse (int channel)
+{
+    if (isExternalLoaded (channel))
+        playExternal (channel);
+    else
+        playBuiltIn (channel, selections[(size_t) channel - 1].name);
+}
+
+/** Caller holds the lock. */
+void QuillonAudioProcessor::playBuiltIn (int channel, const juce::String& name)
+{
+    if (! graph.isBuilt())
+        return;
+
+    switchResponse (channel, decodeBuiltIn (name));
+    playingBuiltIn[(size_t) channel - 1] = name;
+}
+
+/** Caller holds the lock. */
+void QuillonAudioProcessor::playExternal (int channel)
+{
     const auto& file = externalFiles[(size_t) channel - 1];
 
-    if (graph.isBuilt() && RegularFileInputStream::isRegularFile (file))
-        switchResponse (channel, loader.loadFromFile (file, engineSampleRate.load()));
+    if (! graph.isBuilt() || ! RegularFileInputStream::isRegularFile (file))
+        return;
+
+    switchResponse (channel, loader.loadFromFile (file, engineSampleRate.load()));
+    playingBuiltIn[(size_t) channel - 1] = {};
+}
+
+/** Empty for a name outside the catalogue, which leaves the channel playing what it plays. */
+qordsp::Buffer QuillonAudioProcessor::decodeBuiltIn (const juce::String& name)
+{
+    return loader.loadFromMemory (ResponseCatalogue::bytes (name), ResponseCatalogue::size (name), engineSampleRate.load());
 }
 
 void QuillonAudioProcessor::switchResponse (int channel, const qordsp::Buffer& response)
@@ -188,18 +242,6 @@ void QuillonAudioProcessor::switchResponse (int channel, const qordsp::Buffer& r
         graph.source (channel).setSource (convolution, responseFadeSeconds);
     else
         handOvers[(size_t) channel - 1].post (convolution, response.numFrames());
-}
-
-/** The channel's flag and file decide: a built-in response, the external file, or
-    (flag set, file missing) whatever the channel plays now. Caller holds the lock. */
-void QuillonAudioProcessor::loadChannelResponse (int channel)
-{
-    const auto& file = externalFiles[(size_t) channel - 1];
-
-    if (readShared (parameters[(size_t) externalFlagIndex (channel)]) == 0.0f)
-        switchResponse (channel, decodeBuiltIn (selections[(size_t) channel - 1].name));
-    else if (RegularFileInputStream::isRegularFile (file))
-        switchResponse (channel, loader.loadFromFile (file, engineSampleRate.load()));
 }
 
 //==============================================================================
@@ -237,6 +279,8 @@ void QuillonAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     // An offline render would only wait for the measurement; a live host gains from it.
     if (! isNonRealtime())
         transformMeasurement.startIfNeeded();
+
+    tellLv2HostEveryValue();
 }
 
 void QuillonAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -245,6 +289,13 @@ void QuillonAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     if (n <= 0 || ! graph.isBuilt())
         return;
+
+    // Offline, a host's change of selection is heard from this block on; live, the
+    // load runs on its own thread and this block never waits.
+    if (isNonRealtime())
+        selectionLoads.serveHere();
+
+    refreshEngineValues();
 
     const qordsp::SettingsScope scope (dspSettings);
     bypassDelay.listen (buffer);
@@ -327,7 +378,7 @@ void QuillonAudioProcessor::restore (const juce::XmlElement& element)
 
     for (int i = 0; i < parameter::count; ++i)
         if (i != parameter::sampleRate && i != parameter::c1extIRLoaded && i != parameter::c2extIRLoaded)
-            writeShared (parameters[(size_t) i], restored.values[(size_t) i]);
+            writeShared (parameters[(size_t) i], admittedValue (i, restored.values[(size_t) i]));
 
     rememberedSampleRate = restored.sampleRate;
 
@@ -345,10 +396,22 @@ void QuillonAudioProcessor::restore (const juce::XmlElement& element)
     for (int channel = 1; channel <= 2; ++channel)
     {
         composeResponseName (channel);
-
-        if (graph.isBuilt())
-            loadChannelResponse (channel);
+        loadChannelResponse (channel);
     }
+
+    tellLv2HostEveryValue();
+}
+
+/** An LV2 host knows a value only when the plug-in sends it (JUCE's wrapper sends those
+    that changed at its next run): after a start or a restore it is sent them all, so
+    its controls show what plays. Other formats read values whenever they like. */
+void QuillonAudioProcessor::tellLv2HostEveryValue()
+{
+    if (wrapperType != wrapperType_LV2)
+        return;
+
+    for (auto* hostParameter : getParameters())
+        hostParameter->sendValueChangedMessageToListeners (hostParameter->getValue());
 }
 
 //==============================================================================
