@@ -27,6 +27,13 @@ public:
     /** Whether the file gives a response: what loadFromFile refuses, this refuses. */
     static bool isResponseFile (const juce::File& file);
 
+    /** The names of the files it reads, as a file browser's wildcards. */
+   #if JUCE_USE_FLAC
+    static constexpr const char* filePatterns = "*.wav;*.aif;*.aiff;*.flac";
+   #else
+    static constexpr const char* filePatterns = "*.wav;*.aif;*.aiff"; // the Windows build reads no FLAC
+   #endif
+
     /** The most recently decoded response (empty before the first decode). */
     const qordsp::Buffer& currentResponse() const noexcept { return current; }
 
