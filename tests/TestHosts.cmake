@@ -45,7 +45,7 @@ foreach(suite vst2_host_tests vst2_editor_tests)
     add_dependencies(${suite} Quillon_VST)
 endforeach()
 
-add_executable(vst3_host_tests ${tests}/vst3/Vst3HostTests.cpp)
+add_executable(vst3_host_tests ${tests}/vst3/Vst3HostTests.cpp ${tests}/vst3/Vst3AutomationTests.cpp)
 add_executable(vst3_editor_tests ${tests}/vst3/Vst3EditorTests.cpp)
 foreach(suite vst3_host_tests vst3_editor_tests)
     target_link_libraries(${suite} PRIVATE vst3_test_host GTest::gtest_main)
