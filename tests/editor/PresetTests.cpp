@@ -2,7 +2,9 @@
 // back, and picking a response file in a browser.
 #include "BehaviourRig.h"
 #include "FileSizeLimit.h"
+#include "CommandLine.h"
 #include "PresetFiles.h"
+#include "RenderSettings.h"
 
 #include <random>
 
@@ -246,6 +248,38 @@ TEST (PresetLoad, AFileFarLargerThanAPresetIsReportedAsTooLarge)
     ASSERT_EQ (rig.effects->alerts.size(), 1u);
     EXPECT_TRUE (rig.effects->alerts[0].message.contains ("too large")) << rig.effects->alerts[0].message;
     EXPECT_TRUE (rig.effects->alerts[0].message.contains ("1.0 MB")) << rig.effects->alerts[0].message;
+}
+
+TEST (PresetLoad, TheWindowAndTheRendererReadEveryPresetAlike)
+{
+    Scratch scratch;
+    const auto response = scratch.write ("cab.wav", "RIFF");
+    const juce::File examples (QUILLON_EXAMPLES);
+
+    for (const auto& preset : { examples.getChildFile ("british-crunch.qlx"),
+                                scratch.write ("partial.qlx", presetText ("c1Cabinet=\"0.05\" c2Mute=\"1\" c1extIR=\"" + response.getFullPathName() + "\"")),
+                                scratch.write ("out-of-range.qlx", presetText ("outputLevel=\"5\" c1HPF=\"-3\" c1Cabinet=\"0.5\" c2MicPos=\"7\" c1Pan=\"1e30\"")),
+                                scratch.write ("nan.qlx", presetText ("c2LPF=\"nan\" dynamics=\"NaN\" c1LMLevel=\"nan\" c2Level=\"0.25\"")) })
+    {
+        SCOPED_TRACE (preset.getFileName());
+        BehaviourRig rig;
+        rig.hostSets (parameter::c1HMF, 0.9f); // so that a setting the preset leaves alone would show
+        rig.settle();
+        rig.editor->loadPreset (preset);
+        rig.settle();
+
+        auto command = std::get<CommandLine> (CommandLine::parse ({ "in.wav", "out.wav", "--preset", preset.getFullPathName() }));
+        OutputSafety safety (false);
+        const auto rendered = std::get<StoredSettings> (gatherRenderSettings (command, safety));
+
+        const auto window = rig.processor.getStoredSettings();
+        for (int i = 0; i < parameter::count; ++i)
+            if (i != parameter::sampleRate)
+                EXPECT_EQ (window.values[(size_t) i], rendered.values[(size_t) i]) << parameter::table[(size_t) i].name;
+
+        EXPECT_EQ (window.externalFiles, rendered.externalFiles);
+        EXPECT_EQ (window.externalLoaded, rendered.externalLoaded);
+    }
 }
 
 TEST (PresetLoad, TogglesFollowWithTheirTooltips)
