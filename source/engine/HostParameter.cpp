@@ -2,6 +2,8 @@
 #include "Parameters.h"
 #include "QuillonAudioProcessor.h"
 
+#include <cmath>
+
 namespace quillon
 {
 
@@ -42,7 +44,11 @@ void HostParameter::setValue (float newValue)
         return;
     }
 
-    processor.setParameterValue (parameterIndex, isReadable() ? readable.stored (newValue) : newValue);
+    // Not a number: the processor gives it the parameter's default, whatever the format.
+    processor.setParameterValue (parameterIndex, isReadable() && std::isfinite (newValue) ? readable.stored (newValue) : newValue);
+
+    if (getValue() != newValue)
+        processor.valueHeldForHost();
 }
 
 void HostParameter::setStoredValueNotifyingHost (float stored)

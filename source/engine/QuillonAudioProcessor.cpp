@@ -130,6 +130,9 @@ void QuillonAudioProcessor::timerCallback (int)
 {
     refreshEngineValues();
     deferredFrees.flush();
+
+    if (heldValueToTell.exchange (false))
+        tellLv2HostEveryValue();
 }
 
 void QuillonAudioProcessor::refreshEngineValues()

@@ -80,6 +80,11 @@ public:
         runs at the host's rate. Any thread, the audio thread included. */
     void setParameterValue (int index, float value) noexcept;
 
+    /** A host wrote a value that the store held to another (out of range, not a
+        number, between items): hosts that know values only from what the plug-in
+        tells them (LV2) are told the held one soon after. Any thread. */
+    void valueHeldForHost() noexcept { heldValueToTell = true; }
+
     /** Stores a value as setParameterValue does and tells the host, in the terms the
         host's format uses for it (the editor's way of moving a parameter). */
     void setStoredValueNotifyingHost (int index, float value);
@@ -148,6 +153,7 @@ private:
     int preparedBlockSize = 0;
     uint32_t frameCounter = 0;
     int currentProgram = 0;
+    std::atomic<bool> heldValueToTell { false };
 
     // Last, so their threads stop before anything above goes.
     quillon::SelectionLoads selectionLoads { [this] (int channel) { followSelection (channel); } };

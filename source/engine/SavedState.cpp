@@ -26,6 +26,18 @@ namespace
     constexpr const char* fileAttributes[] = { "c1extIR", "c2extIR" };
     constexpr const char* flagAttributes[] = { "c1extIRLoaded", "c2extIRLoaded" };
 
+    /** The number a text spells, white space around it aside, in any locale; NaN for
+        a text that is not wholly a finite number ("abc", "0.7x", "inf"), which the
+        parameter store then takes as the parameter's default. */
+    double readNumber (const juce::String& text)
+    {
+        const auto trimmed = text.trim().toStdString();
+        double value = 0.0;
+        const auto* end = trimmed.data() + trimmed.size();
+        const auto [last, error] = std::from_chars (trimmed.data(), end, value);
+        return error == std::errc() && last == end && std::isfinite (value) ? value : std::nan ("");
+    }
+
     /** A stored path is kept even while its file is missing (an unplugged drive);
         only a folder, such as the initial home folder, means no file. */
     juce::String pathToStore (const juce::File& file)
@@ -98,9 +110,9 @@ bool fromXml (const juce::XmlElement& e, StoredSettings& s)
         const auto* value = findAttribute (e, index >= 0 ? table[(size_t) index].name : "sampleRate");
 
         if (index < 0)
-            s.sampleRate = value != nullptr && std::isfinite (value->getDoubleValue()) && value->getDoubleValue() > 0.0 ? value->getDoubleValue() : 44100.0;
+            s.sampleRate = value != nullptr && readNumber (*value) > 0.0 ? readNumber (*value) : 44100.0;
         else if (value != nullptr)
-            s.values[(size_t) index] = (float) value->getDoubleValue();
+            s.values[(size_t) index] = (float) readNumber (*value);
     }
 
     for (size_t c = 0; c < 2; ++c)

@@ -30,6 +30,13 @@ namespace
         static void XMLCALL startElement (void* data, const XML_Char* name, const XML_Char** attributes)
         {
             auto& builder = of (data);
+
+            if (builder.refused)
+                return;
+
+            if (builder.open.size() >= strictXml::maxDepth || XML_GetSpecifiedAttributeCount (builder.parser) > 2 * strictXml::maxAttributes)
+                return builder.refuse();
+
             auto element = std::make_unique<juce::XmlElement> (juce::String::fromUTF8 (name));
 
             for (auto** a = attributes; *a != nullptr; a += 2)
@@ -47,7 +54,8 @@ namespace
 
         static void XMLCALL endElement (void* data, const XML_Char*)
         {
-            of (data).open.pop_back();
+            if (auto& builder = of (data); ! builder.refused)
+                builder.open.pop_back();
         }
 
         static void XMLCALL characterData (void* data, const XML_Char* text, int length)
@@ -56,16 +64,24 @@ namespace
             const auto content = juce::String::fromUTF8 (text, length);
 
             // Layout white space carries nothing in our formats; outside the root there is no other text.
-            if (! builder.open.empty() && content.containsNonWhitespaceChars())
+            if (! builder.refused && ! builder.open.empty() && content.containsNonWhitespaceChars())
                 builder.open.back()->addTextElement (content);
         }
 
         static void XMLCALL refuseDoctype (void* data, const XML_Char*, const XML_Char*, const XML_Char*, int)
         {
-            XML_StopParser (of (data).parser, XML_FALSE);
+            of (data).refuse();
+        }
+
+        /** Stops the parse, which then reports an error; events still on their way change nothing. */
+        void refuse()
+        {
+            refused = true;
+            XML_StopParser (parser, XML_FALSE);
         }
 
         XML_Parser parser;
+        bool refused = false;
         std::unique_ptr<juce::XmlElement> root;
         std::vector<juce::XmlElement*> open;
     };

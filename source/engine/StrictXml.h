@@ -11,7 +11,15 @@ namespace quillon
     element with its attributes and children, or nullptr unless the document is well
     formed from its first byte to its last. Nothing is taken from a document cut short
     or broken. A document type declaration is not part of our formats and is refused,
-    so no entity but the predefined ones is ever expanded. */
+    so no entity but the predefined ones is ever expanded; so are elements nested
+    deeper than maxDepth or carrying more than maxAttributes attributes, far beyond
+    anything we write, which would otherwise cost time or stack out of all proportion. */
 std::unique_ptr<juce::XmlElement> parseStrictXml (const char* text, size_t length);
+
+namespace strictXml
+{
+    inline constexpr size_t maxDepth = 16;
+    inline constexpr int maxAttributes = 256;
+}
 
 } // namespace quillon

@@ -114,7 +114,7 @@ TEST (SavedState, AbsentAttributesKeepValuesButResetTheRememberedRateFilesAndFla
 
     EXPECT_EQ (p.getParameterValue (parameter::dynamics), 0.8f);
     EXPECT_EQ (p.getParameterValue (parameter::outputLevel), 0.25f);
-    EXPECT_EQ (p.getParameterValue (parameter::c1Level), 0.0f) << "text without a number reads as 0";
+    EXPECT_EQ (p.getParameterValue (parameter::c1Level), 0.5f) << "text that is not a number means the default";
     EXPECT_EQ (p.getRememberedSampleRate(), 44100.0);
     EXPECT_EQ (p.getParameterValue (parameter::c2extIRLoaded), 0.0f);
     EXPECT_EQ (p.getEngineValues().outputGain, 0.25f);
@@ -182,6 +182,29 @@ TEST (SavedState, ACutOrMalformedBlockChangesNothing)
     {
         restore (p, c.text, c.declaredLength);
         EXPECT_EQ (stateOf (p), before) << c.text << " declared " << c.declaredLength;
+    }
+}
+
+TEST (SavedState, DocumentsFarBeyondAnyWeWriteAreRefusedWhole)
+{
+    // Half a million nested elements would overflow the stack of the tree's destructor;
+    // many thousands of attributes cost time that grows with their square.
+    std::string deep = R"(<QUILLONSETTINGS outputLevel="0.9">)", attributes = R"(<QUILLONSETTINGS outputLevel="0.9")";
+    for (int i = 0; i < 500000; ++i)
+        deep += "<a>";
+    for (int i = 0; i < 500000; ++i)
+        deep += "</a>";
+    deep += "</QUILLONSETTINGS>";
+    for (int i = 0; i < 50000; ++i)
+        attributes += " a" + std::to_string (i) + "=\"1\"";
+    attributes += "/>";
+
+    QuillonAudioProcessor p;
+    const auto before = stateOf (p);
+    for (const auto& text : { deep, attributes })
+    {
+        restore (p, text);
+        EXPECT_EQ (stateOf (p), before) << text.substr (0, 60);
     }
 }
 

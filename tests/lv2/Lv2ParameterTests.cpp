@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -508,6 +510,29 @@ TEST (Lv2Host, TheHostLearnsEveryValueAtTheStartAndAfterARestore)
     reported = plugin.reportedValues();
     EXPECT_EQ (reported.size(), parameters.size());
     EXPECT_NEAR (reported[outputLevel], 0.25f, 1.0e-6f);
+}
+
+TEST (Lv2Host, AValueTheHostWroteButThePluginHeldIsSentBack)
+{
+    Bundle bundle;
+    RunningPlugin plugin (bundle);
+    ASSERT_TRUE (plugin.isRunning());
+    const auto outputLevel = std::string (pluginUri) + ":outputLevel", cabinet = std::string (pluginUri) + ":c1Cabinet";
+    plugin.set (outputLevel, std::nanf (""));
+    plugin.set (cabinet, 0.3f);
+
+    // The plug-in tells its host from its message thread, at its next refresh.
+    std::map<std::string, float> reported;
+    for (int attempt = 0; attempt < 100 && reported.count (cabinet) == 0; ++attempt)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        plugin.run();
+        reported = plugin.reportedValues();
+    }
+
+    EXPECT_EQ (plugin.savedSettings().at ("outputLevel"), "0.5") << "not a number: the default";
+    EXPECT_NEAR (reported[cabinet], 6.0f / 19.0f, 1.0e-6f) << "the nearest of the twenty cabinets";
+    EXPECT_FALSE (std::isnan (reported[outputLevel]));
 }
 
 TEST (Lv2Bundle, OffersTheFactoryPresetsAsPresetsOfThePlugin)
