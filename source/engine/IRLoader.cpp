@@ -54,6 +54,13 @@ namespace
         return samples >= 1.0 && samples <= (double) IRLoader::maxResponseSamples;
     }
 
+    /** Whether a response of this many samples fits both at its own rate and at the engine's. */
+    bool fitsAtBothRates (double samples, double ownRate, double engineRate)
+    {
+        return fitsAsResponse (samples)
+            && (ownRate == engineRate || fitsAsResponse (qordsp::resampledFrames ((int32_t) samples, ownRate, engineRate)));
+    }
+
     /** Where a data chunk whose size was never filled in (0) keeps its size field,
         and the size it has: whatever follows it. */
     struct UnsetDataSize
@@ -153,8 +160,7 @@ qordsp::Buffer IRLoader::loadFromMemory (const void* bytes, int size, double eng
     std::unique_ptr<juce::AudioFormatReader> reader (
         wav.createReaderFor (new juce::MemoryInputStream (bytes, (size_t) size, false), true));
 
-    if (reader == nullptr || ! fitsAsResponse ((double) reader->lengthInSamples)
-        || ! fitsAsResponse ((double) reader->lengthInSamples * engineRate / builtInRate))
+    if (reader == nullptr || ! fitsAtBothRates ((double) reader->lengthInSamples, builtInRate, engineRate))
         return current;
 
     current = atEngineRate (readFirstChannel (*reader, (int) reader->lengthInSamples), builtInRate, engineRate);
@@ -174,7 +180,7 @@ qordsp::Buffer IRLoader::loadFromFile (const juce::File& file, double engineRate
     // As long as a built-in response lasts, whatever the file's rate.
     const auto n = std::ceil (builtInLength * reader->sampleRate / builtInRate);
 
-    if (! fitsAsResponse (n) || ! fitsAsResponse (n * engineRate / reader->sampleRate))
+    if (! fitsAtBothRates (n, reader->sampleRate, engineRate))
         return {};
 
     // JUCE's FLAC reader takes a new rate from any stream header it meets while
