@@ -167,7 +167,12 @@ qordsp::Buffer IRLoader::loadFromMemory (const void* bytes, int size, double eng
     return current;
 }
 
-qordsp::Buffer IRLoader::loadFromFile (const juce::File& file, double engineRate)
+double IRLoader::samplesRead (double fileRate)
+{
+    return std::ceil (builtInLength * fileRate / builtInRate);
+}
+
+std::optional<ExternalResponse> IRLoader::readFile (const juce::File& file)
 {
     const auto reader = openAudioFile (file);
 
@@ -175,13 +180,12 @@ qordsp::Buffer IRLoader::loadFromFile (const juce::File& file, double engineRate
     // has nothing to read, and the reader mishandles absurd channel counts.
     if (reader == nullptr || ! (reader->sampleRate > 0.0) || reader->lengthInSamples <= 0
         || reader->numChannels == 0 || reader->numChannels > maxChannels)
-        return {};
+        return std::nullopt;
 
-    // As long as a built-in response lasts, whatever the file's rate.
-    const auto n = std::ceil (builtInLength * reader->sampleRate / builtInRate);
+    const auto n = samplesRead (reader->sampleRate);
 
-    if (! fitsAtBothRates (n, reader->sampleRate, engineRate))
-        return {};
+    if (! fitsAsResponse (n))
+        return std::nullopt;
 
     // JUCE's FLAC reader takes a new rate from any stream header it meets while
     // reading; the rate checked above is the one the samples are resampled from.
@@ -189,10 +193,30 @@ qordsp::Buffer IRLoader::loadFromFile (const juce::File& file, double engineRate
     const auto response = readFirstChannel (*reader, (int) n);
 
     if (! holdsSound (response))
+        return std::nullopt;
+
+    const auto* samples = response.channel (0);
+    return ExternalResponse { { samples, samples + response.numFrames() }, fileRate, file.getFileName() };
+}
+
+qordsp::Buffer IRLoader::loadExternal (const ExternalResponse& response, double engineRate)
+{
+    if (! (response.sampleRate > 0.0) || ! fitsAtBothRates ((double) response.samples.size(), response.sampleRate, engineRate))
         return {};
 
-    current = atEngineRate (response, fileRate, engineRate);
+    const qordsp::Buffer samples ((int32_t) response.samples.size(), response.samples.data());
+
+    if (! holdsSound (samples))
+        return {};
+
+    current = atEngineRate (samples, response.sampleRate, engineRate);
     return current;
+}
+
+qordsp::Buffer IRLoader::loadFromFile (const juce::File& file, double engineRate)
+{
+    const auto response = readFile (file);
+    return response ? loadExternal (*response, engineRate) : qordsp::Buffer();
 }
 
 bool IRLoader::isResponseFile (const juce::File& file)
