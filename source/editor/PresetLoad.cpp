@@ -124,7 +124,12 @@ bool PresetLoad::loadExternalResponse (const juce::XmlElement& preset, int chann
     const auto file = path != nullptr && juce::File::isAbsolutePath (*path) ? juce::File (*path) : juce::File();
     const bool wanted = processor.isExternalLoaded (channel);
 
-    if (wanted && RegularFileInputStream::isRegularFile (file))
+    // Checked whole when the file was read: a broken copy refused the preset.
+    const auto copies = carriedResponse::fromXml (preset).value_or (carriedResponse::PerChannel {});
+    const auto& copy = copies[(size_t) channel - 1];
+    processor.setCarriedResponse (channel, wanted ? copy : std::nullopt);
+
+    if (wanted && (RegularFileInputStream::isRegularFile (file) || copy))
     {
         responses.playFile (channel, file);
         return false;

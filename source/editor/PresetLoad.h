@@ -46,7 +46,9 @@ private:
     void loadSelectors (const juce::XmlElement& preset, int channel);
     void loadKnobs (const juce::XmlElement& preset, int first, int end);
     void loadExternalResponses (const juce::XmlElement& preset);
-    /** Plays the stored file when the flag is set and the file is there; otherwise built-in mode. True if it was missing. */
+    /** Plays the stored file when the flag is set and the file is there, or else the
+        copy of it the preset carries; otherwise built-in mode. True if it was missing
+        with nothing carried. */
     bool loadExternalResponse (const juce::XmlElement& preset, int channel);
 
     QuillonAudioProcessor& processor;

@@ -4,7 +4,6 @@
 #include "FactoryPresets.h"
 #include "HostParameter.h"
 #include "EditorFactory.h"
-#include "RegularFileInputStream.h"
 #include "ResponseCatalogue.h"
 #include "SignalGuard.h"
 #include "Vst2ParameterWrite.h"
@@ -169,10 +168,29 @@ void QuillonAudioProcessor::loadExternalResponse (int channel)
 {
     const std::scoped_lock lock (responseLock);
     const qordsp::SettingsScope scope (dspSettings);
-    const auto& file = externalFiles[(size_t) channel - 1];
 
-    if (graph.isBuilt() && RegularFileInputStream::isRegularFile (file))
-        switchResponse (channel, loader.loadFromFile (file, engineSampleRate.load()));
+    externalResponses[(size_t) channel - 1].refresh (externalFiles[(size_t) channel - 1]);
+    playExternalResponse (channel);
+}
+
+/** What the channel has of its external response, if anything. Caller holds the lock. */
+void QuillonAudioProcessor::playExternalResponse (int channel)
+{
+    if (const auto& response = externalResponses[(size_t) channel - 1].response(); response && graph.isBuilt())
+        switchResponse (channel, loader.loadExternal (*response, engineSampleRate.load()));
+}
+
+void QuillonAudioProcessor::setCarriedResponse (int channel, std::optional<ExternalResponse> copy)
+{
+    const std::scoped_lock lock (responseLock);
+    externalResponses[(size_t) channel - 1].adopt (std::move (copy));
+}
+
+std::pair<ChannelExternalResponse::Source, juce::String> QuillonAudioProcessor::getExternalSource (int channel) const
+{
+    const std::scoped_lock lock (responseLock);
+    const auto& external = externalResponses[(size_t) channel - 1];
+    return { external.source(), external.response() ? external.response()->fileName : juce::String() };
 }
 
 void QuillonAudioProcessor::switchResponse (int channel, const qordsp::Buffer& response)
@@ -190,16 +208,23 @@ void QuillonAudioProcessor::switchResponse (int channel, const qordsp::Buffer& r
         handOvers[(size_t) channel - 1].post (convolution, response.numFrames());
 }
 
-/** The channel's flag and file decide: a built-in response, the external file, or
-    (flag set, file missing) whatever the channel plays now. Caller holds the lock. */
+/** The channel's flag decides: a built-in response, or the external file, or its
+    carried copy while the file is missing. With neither the channel plays the built-in
+    response its selectors spell, as a preset with a missing file gives it, and keeps
+    its flag and path, so the project plays the file again where it is found. Caller
+    holds the lock. */
 void QuillonAudioProcessor::loadChannelResponse (int channel)
 {
-    const auto& file = externalFiles[(size_t) channel - 1];
+    auto& external = externalResponses[(size_t) channel - 1];
+    const bool wantsExternal = readShared (parameters[(size_t) externalFlagIndex (channel)]) != 0.0f;
 
-    if (readShared (parameters[(size_t) externalFlagIndex (channel)]) == 0.0f)
+    if (wantsExternal)
+        external.refresh (externalFiles[(size_t) channel - 1]);
+
+    if (wantsExternal && external.response())
+        playExternalResponse (channel);
+    else
         switchResponse (channel, decodeBuiltIn (selections[(size_t) channel - 1].name));
-    else if (RegularFileInputStream::isRegularFile (file))
-        switchResponse (channel, loader.loadFromFile (file, engineSampleRate.load()));
 }
 
 //==============================================================================
@@ -304,6 +329,12 @@ StoredSettings QuillonAudioProcessor::getStoredSettings() const
     s.sampleRate = engineSampleRate.load();
     s.externalFiles = { getExternalFile (1), getExternalFile (2) };
     s.externalLoaded = { isExternalLoaded (1), isExternalLoaded (2) };
+
+    const std::scoped_lock lock (responseLock);
+    for (size_t c = 0; c < 2; ++c)
+        if (s.externalLoaded[c])
+            s.carried[c] = externalResponses[c].response();
+
     return s;
 }
 
@@ -338,6 +369,7 @@ void QuillonAudioProcessor::restore (const juce::XmlElement& element)
     {
         externalFiles[(size_t) channel - 1] = restored.externalFiles[(size_t) channel - 1];
         writeShared (parameters[(size_t) externalFlagIndex (channel)], restored.externalLoaded[(size_t) channel - 1] ? 1.0f : 0.0f);
+        externalResponses[(size_t) channel - 1].adopt (restored.carried[(size_t) channel - 1]);
     }
 
     engineValues.deriveAll (parameters);
@@ -348,6 +380,8 @@ void QuillonAudioProcessor::restore (const juce::XmlElement& element)
 
         if (graph.isBuilt())
             loadChannelResponse (channel);
+        else if (restored.externalLoaded[(size_t) channel - 1]) // so a state saved before the first build carries it
+            externalResponses[(size_t) channel - 1].refresh (externalFiles[(size_t) channel - 1]);
     }
 }
 

@@ -39,15 +39,9 @@ namespace
         if (element == nullptr || ! savedState::fromXml (*element, settings))
             return Failure { "not a Quillon preset (not a well-formed QUILLONSETTINGS document): " + preset.getFullPathName() };
 
-        if (auto failure = checkSelections (*element, preset))
-            return failure;
-
-        for (size_t c = 0; c < 2; ++c)
-            if (settings.externalLoaded[c] && ! settings.externalFiles[c].existsAsFile())
-                return Failure { "preset " + preset.getFullPathName() + ": c" + juce::String (c + 1) + "extIR names a response file that is not there: "
-                                 + (settings.externalFiles[c] == juce::File() ? juce::String ("(none)") : settings.externalFiles[c].getFullPathName()) };
-
-        return std::nullopt;
+        // A response file the preset names but that is missing plays as in the plug-in:
+        // the copy the preset carries, or else the channel's built-in response.
+        return checkSelections (*element, preset);
     }
 
     std::optional<Failure> checkResponse (const juce::File& file)
@@ -88,11 +82,16 @@ std::variant<StoredSettings, Failure> gatherRenderSettings (const CommandLine& c
         {
             settings.externalFiles[c] = command.responses[c];
             settings.externalLoaded[c] = true;
-        }
+            settings.carried[c].reset();
 
-        if (settings.externalLoaded[c])
             if (auto failure = checkResponse (settings.externalFiles[c]))
                 return *failure;
+        }
+
+        // What plays is what a saved preset carries, as the plug-in's own presets do.
+        if (settings.externalLoaded[c])
+            if (auto read = IRLoader::readFile (settings.externalFiles[c]))
+                settings.carried[c] = std::move (read);
 
         // Files a preset names but does not play are the user's too.
         if (settings.externalFiles[c].existsAsFile())
