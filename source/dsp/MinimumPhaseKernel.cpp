@@ -10,9 +10,12 @@ namespace qordsp
 
 namespace
 {
-    constexpr double cutoff = 0.475;       // cycles per sample: 0.95 of the Nyquist frequency
-    constexpr double zeroCrossings = 32.0; // of the sinc on each side of its centre
-    constexpr double kaiserBeta = 9.0;     // about 90 dB of stop-band rejection
+    // A gentle cut, centred on the Nyquist frequency, keeps the kernel's delay short
+    // (a causal kernel is the later the deeper and steeper it cuts): flat to 0.4 of
+    // the rate, where the response is heard, and more than 55 dB down from 0.6.
+    constexpr double cutoff = 0.5;         // cycles per sample
+    constexpr double zeroCrossings = 12.0; // of the sinc on each side of its centre
+    constexpr double kaiserBeta = 5.0;
     constexpr int pointsPerSample = 64;
     constexpr size_t transformSize = 1 << 16; // long enough that the cepstrum does not wrap
     constexpr double stopBandFloor = 1.0e-10; // the log of the stop band's zeros would be infinite
@@ -127,9 +130,11 @@ namespace
 MinimumPhaseKernel::MinimumPhaseKernel()
     : points (minimumPhase (windowedSinc()))
 {
-    double sum = 0.0;
-    for (const auto p : points)
-        sum += p;
+    double sum = 0.0, moment = 0.0;
+    for (size_t i = 0; i < points.size(); ++i)
+        sum += points[i], moment += points[i] * (double) i;
+
+    lowFrequencyDelay = moment / sum / pointsPerSample; // the centroid of a kernel that passes DC
 
     for (auto& p : points)
         p *= pointsPerSample / sum;
@@ -139,6 +144,11 @@ const MinimumPhaseKernel& MinimumPhaseKernel::shared()
 {
     static const MinimumPhaseKernel kernel;
     return kernel;
+}
+
+double MinimumPhaseKernel::delay() const noexcept
+{
+    return lowFrequencyDelay;
 }
 
 double MinimumPhaseKernel::reach() const noexcept

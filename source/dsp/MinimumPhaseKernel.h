@@ -6,12 +6,12 @@ namespace qordsp
 {
 
 /** A low-pass interpolation kernel with nothing before time zero: a Kaiser-windowed
-    sinc cut off at 0.95 of the Nyquist frequency, made minimum phase. Its magnitude is
-    the windowed sinc's (flat to within thousandths of a dB up to 0.45 of the rate, about
-    90 dB down from 0.53), and its energy comes as early as a causal kernel's can, so
-    a response whose first sample is a spike loses nothing to the start of the result.
-    Time is counted in samples of the rate whose Nyquist frequency it cuts at; the
-    kernel integrates to 1 over that time. */
+    sinc cut off at the Nyquist frequency, made minimum phase. Its magnitude is the
+    windowed sinc's (flat within 0.02 dB up to 0.4 of the rate, more than 55 dB down from
+    0.6), and its energy comes as early as a causal kernel's can, so a response whose
+    first sample is a spike loses nothing to the start of the result. Time is counted in
+    samples of the rate whose Nyquist frequency it cuts at; the kernel integrates to 1
+    over that time. */
 class MinimumPhaseKernel
 {
 public:
@@ -24,10 +24,14 @@ public:
 
     double reach() const noexcept;
 
+    /** How late the kernel passes low frequencies (its group delay there). */
+    double delay() const noexcept;
+
 private:
     MinimumPhaseKernel();
 
     std::vector<double> points;
+    double lowFrequencyDelay = 0.0;
 };
 
 } // namespace qordsp

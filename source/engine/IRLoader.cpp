@@ -16,14 +16,30 @@ namespace
     constexpr double builtInRate = 44100.0;
     constexpr double builtInLength = 1024.0;
 
+    /** How late a response from ownRate plays at the engine rate: as late as a built-in
+        response does there (not at all at 44.1 kHz, where it is not resampled), so the
+        two channels line up whatever their files' rates; later only when ownRate forces
+        it. Nothing when the response plays as it is. */
+    std::optional<double> resamplingDelay (double ownRate, double engineRate)
+    {
+        const auto aligned = engineRate == builtInRate ? 0.0 : qordsp::minimumResamplingDelay (builtInRate, engineRate);
+
+        if (ownRate == engineRate && aligned == 0.0)
+            return std::nullopt;
+
+        return std::max (aligned, qordsp::minimumResamplingDelay (ownRate, engineRate));
+    }
+
     /** The response at the engine rate, with the same gain and time span as at its own
         rate: a response has b / a times as many samples at rate b, each a / b as large. */
     qordsp::Buffer atEngineRate (const qordsp::Buffer& response, double ownRate, double engineRate)
     {
-        if (ownRate == engineRate)
+        const auto delay = resamplingDelay (ownRate, engineRate);
+
+        if (! delay)
             return response;
 
-        auto resampled = qordsp::resampleBandLimited (response, ownRate, engineRate);
+        auto resampled = qordsp::resampleBandLimited (response, ownRate, engineRate, *delay);
         const auto gain = (float) (ownRate / engineRate);
 
         for (int32_t i = 0; i < resampled.numFrames(); ++i)
@@ -57,8 +73,11 @@ namespace
     /** Whether a response of this many samples fits both at its own rate and at the engine's. */
     bool fitsAtBothRates (double samples, double ownRate, double engineRate)
     {
-        return fitsAsResponse (samples)
-            && (ownRate == engineRate || fitsAsResponse (qordsp::resampledFrames ((int32_t) samples, ownRate, engineRate)));
+        if (! fitsAsResponse (samples))
+            return false;
+
+        const auto delay = resamplingDelay (ownRate, engineRate);
+        return ! delay || fitsAsResponse (qordsp::resampledFrames ((int32_t) samples, ownRate, engineRate, *delay));
     }
 
     /** Where a data chunk whose size was never filled in (0) keeps its size field,

@@ -1,3 +1,4 @@
+#include "BandLimitedResampling.h"
 #include "IRLoader.h"
 #include "ResponseCatalogue.h"
 #include "ResponseNames.h"
@@ -134,7 +135,7 @@ namespace
     constexpr double probeFrequencies[] = { 100.0, 315.0, 1000.0, 2000.0, 2500.0 };
 
     /** A response brought to another rate loses nothing; what remains is the resampling
-        kernel's ripple, thousandths of a dB. */
+        kernel's ripple, hundredths of a dB. */
     constexpr double gainToleranceDb = 0.05;
 }
 
@@ -150,8 +151,8 @@ TEST (IRLoader, BuiltInResponsesKeepTheirGainAndTimeSpanAtEveryRate)
         EXPECT_EQ (original.channel (0)[i], builtInSample (i)) << i;
 
     struct Case { double rate; int frames; };
-    for (auto c : { Case { 8000, 252 }, Case { 22050, 579 }, Case { 32000, 810 }, Case { 48000, 1187 }, Case { 88200, 2182 },
-                    Case { 96000, 2375 }, Case { 176400, 4365 }, Case { 192000, 4751 }, Case { 384000, 9502 } })
+    for (auto c : { Case { 8000, 208 }, Case { 22050, 535 }, Case { 32000, 766 }, Case { 48000, 1140 }, Case { 88200, 2095 },
+                    Case { 96000, 2281 }, Case { 176400, 4191 }, Case { 192000, 4562 }, Case { 384000, 9124 } })
     {
         const auto r = decodeBuiltIn (loader, c.rate);
         ASSERT_EQ (r.numFrames(), c.frames) << c.rate;
@@ -162,7 +163,7 @@ TEST (IRLoader, BuiltInResponsesKeepTheirGainAndTimeSpanAtEveryRate)
 
     // A name that is not in the catalogue hands back the response decoded last.
     const auto last = loader.loadFromMemory (ResponseCatalogue::bytes ("nothing"), 0, 44100.0);
-    EXPECT_EQ (last.numFrames(), 9502);
+    EXPECT_EQ (last.numFrames(), 9124);
 }
 
 TEST (IRLoader, ExternalFilesLastAsLongAsABuiltInResponseAtEveryRate)
@@ -175,9 +176,9 @@ TEST (IRLoader, ExternalFilesLastAsLongAsABuiltInResponseAtEveryRate)
 
     IRLoader loader;
     struct Case { juce::File file; double fileRate, engineRate; int frames; };
-    for (const auto& c : { Case { at48k, 48000, 44100, 1091 }, Case { at48k, 48000, 48000, 1115 }, Case { at44k, 44100, 96000, 2375 },
-                           Case { at44k, 44100, 44100, 1024 }, Case { at44k, 44100, 32000, 810 }, Case { at96k, 96000, 96000, 2230 },
-                           Case { at96k, 96000, 44100, 1091 }, Case { at96k, 96000, 8000, 252 } })
+    for (const auto& c : { Case { at48k, 48000, 44100, 1047 }, Case { at48k, 48000, 48000, 1139 }, Case { at44k, 44100, 96000, 2281 },
+                           Case { at44k, 44100, 44100, 1024 }, Case { at44k, 44100, 32000, 766 }, Case { at96k, 96000, 96000, 2256 },
+                           Case { at96k, 96000, 44100, 1047 }, Case { at96k, 96000, 8000, 208 } })
     {
         const auto r = loader.loadFromFile (c.file, c.engineRate);
         const auto own = loader.loadFromFile (c.file, c.fileRate);
@@ -261,6 +262,38 @@ TEST (IRLoader, ASpikeAtTimeZeroPlaysAtTheSameLevelAndToneAtEveryRate)
     }
 }
 
+TEST (IRLoader, ResponsesFromEveryRateLineUpWithTheBuiltInOnes)
+{
+    // Two channels mixed would comb if one response came later than the other: at every
+    // session rate but 44.1 kHz, a file at any rate from 44.1 kHz up plays exactly as
+    // late as a built-in response (a 44.1 kHz file). At 44.1 kHz built-in responses play
+    // as they are, and a file at another rate comes the resampling kernel's least delay late.
+    TempFolder temp;
+    IRLoader loader;
+
+    const auto phaseAt1k = [] (const qordsp::Buffer& r, double rate)
+    {
+        std::complex<double> sum;
+        for (int i = 0; i < r.numFrames(); ++i)
+            sum += (double) r.channel (0)[i] * std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * 1000.0 * i / rate);
+        return std::arg (sum);
+    };
+
+    for (auto sessionRate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        const auto builtIn = loader.loadFromFile (writeFloatWav (temp.folder.getChildFile ("44k.wav"), 44100.0, spikeThen (44100.0, [] (size_t) { return 0.0f; })), sessionRate);
+
+        for (auto fileRate : { 48000.0, 96000.0, 192000.0 })
+        {
+            const auto file = writeFloatWav (temp.folder.getChildFile ("other.wav"), fileRate, spikeThen (fileRate, [] (size_t) { return 0.0f; }));
+            const auto lag = (phaseAt1k (builtIn, sessionRate) - phaseAt1k (loader.loadFromFile (file, sessionRate), sessionRate))
+                           / (2.0 * juce::MathConstants<double>::pi * 1000.0);
+            const auto expected = sessionRate == 44100.0 ? qordsp::minimumResamplingDelay (fileRate, sessionRate) : 0.0;
+            EXPECT_NEAR (lag, expected, 2.0e-7) << fileRate << " Hz file at " << sessionRate << " Hz"; // a hundredth of a sample
+        }
+    }
+}
+
 TEST (IRLoader, AiffAndFlacFilesAreReadLikeWavFiles)
 {
     TempFolder temp;
@@ -268,15 +301,15 @@ TEST (IRLoader, AiffAndFlacFilesAreReadLikeWavFiles)
     juce::FlacAudioFormat flac;
     IRLoader loader;
     const auto reference = loader.loadFromFile (writeWav (temp.folder.getChildFile ("reference.wav"), 48000, 2, 1000), 44100);
-    ASSERT_EQ (reference.numFrames(), 1091);
+    ASSERT_EQ (reference.numFrames(), 1047);
 
     // The contents decide the format, not the name.
     struct Case { juce::AudioFormat& format; const char* name; };
     for (const auto& c : { Case { aiff, "response.aiff" }, Case { flac, "response.flac" }, Case { flac, "flac-named.wav" } })
     {
         const auto response = loader.loadFromFile (writeAudio (c.format, temp.folder.getChildFile (c.name), 48000, 2, 1000), 44100);
-        ASSERT_EQ (response.numFrames(), 1091) << c.name;
-        for (int i = 0; i < 1091; ++i)
+        ASSERT_EQ (response.numFrames(), 1047) << c.name;
+        for (int i = 0; i < 1047; ++i)
             ASSERT_EQ (response.channel (0)[i], reference.channel (0)[i]) << c.name << " " << i;
     }
 }
@@ -287,7 +320,7 @@ TEST (IRLoader, AFlacFileChangingItsRateMidStreamIsResampledFromTheRateItOpenedW
     // once made a read of a few thousand samples resample into millions.
     IRLoader loader;
     const auto response = loader.loadFromFile (juce::File (QUILLON_ENGINE_FIXTURES).getChildFile ("flac-changing-rate.flac"), 96000.0);
-    EXPECT_LE (response.numFrames(), 2375) << "23.2 ms at 96 kHz, and the resampling kernel's ringing after it";
+    EXPECT_LE (response.numFrames(), 2281) << "23.2 ms at 96 kHz, and the resampling kernel's ringing after it";
 }
 
 TEST (IRLoader, UnreadableFilesLeaveTheCurrentResponseAlone)
