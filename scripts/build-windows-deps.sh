@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds, for 64-bit Windows, the static libraries that Debian ships only for Linux:
-# libjpeg-turbo and libpng (JUCE always compiles its JPEG and PNG loaders) and
-# single-precision FFTW, from Debian's own source packages.
+# libjpeg-turbo and libpng (JUCE always compiles its JPEG and PNG loaders),
+# single-precision FFTW and expat (our XML reader), from Debian's own source packages.
 #
 #   scripts/build-windows-deps.sh PREFIX
 #
@@ -36,6 +36,7 @@ fetch() # fetch PACKAGE [FALLBACK_RELEASE]: the newest source the mirror holds
 fetch libjpeg-turbo bookworm
 fetch libpng1.6 bookworm   # a security update's source may not have reached the mirror
 fetch fftw3 bookworm
+fetch expat bookworm
 
 export CC=$host-gcc-posix CXX=$host-g++-posix
 jobs="$(nproc)"
@@ -69,6 +70,12 @@ cp libjpeg-turbo-*/jpegint.h "$prefix/include/" # JUCE's loader asks for libjpeg
 # The same SIMD kernels as Debian's Linux build, so both pick the same plans.
 (cd fftw3-*/ && ./configure -q --host=$host --prefix="$prefix" --disable-shared --enable-static \
     --enable-single --enable-sse2 --enable-avx --with-our-malloc --disable-fortran --disable-doc && make -s -j"$jobs" install) > /dev/null
+
+# Debian's source keeps the library in expat/, with its CMake build.
+cmake -S expat-*/expat -B expat -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DEXPAT_SHARED_LIBS=OFF \
+    -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF > /dev/null
+cmake --build expat -j"$jobs" --target install > /dev/null
 
 touch "$prefix/.complete"
 echo "Windows libraries built in $prefix"

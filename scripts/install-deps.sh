@@ -15,7 +15,7 @@ linux_packages=(
     libasound2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
     zlib1g-dev libpng-dev libjpeg-dev libflac-dev
-    libfftw3-dev
+    libfftw3-dev libexpat1-dev
     libgtest-dev libgmock-dev libbenchmark-dev libzita-convolver-dev jconvolver
     liblilv-dev lv2-dev xvfb xauth xdotool locales
     python3 python3-numpy python3-pil

@@ -1,4 +1,5 @@
 #include "PresetAlerts.h"
+#include "PresetFiles.h"
 
 namespace quillon::presets
 {
@@ -21,6 +22,12 @@ std::optional<Alert> missingFileAlert (const std::optional<juce::String>& missin
 Alert malformedAlert (const juce::File& file)
 {
     return { "Preset Not Loaded", "The preset " + file.getFullPathName() + " is damaged or cannot be read; nothing was changed." };
+}
+
+Alert tooLargeAlert (const juce::File& file)
+{
+    return { "Preset Not Loaded", "The file " + file.getFullPathName() + " is too large to be a preset (presets are at most "
+                                      + juce::File::descriptionOfSizeInBytes ((juce::int64) maxFileBytes) + "); nothing was changed." };
 }
 
 Alert saveFailureAlert (const juce::File& file, const juce::String& reason)

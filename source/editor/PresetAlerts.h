@@ -16,6 +16,9 @@ struct Alert
 /** What the user reads when a preset file is broken or unreadable. */
 Alert malformedAlert (const juce::File& file);
 
+/** What the user reads when a file is far larger than any preset. */
+Alert tooLargeAlert (const juce::File& file);
+
 /** The warning for a preset's external files that are gone; paths as the preset spells them. */
 std::optional<Alert> missingFileAlert (const std::optional<juce::String>& missingPath1,
                                        const std::optional<juce::String>& missingPath2);

@@ -12,14 +12,6 @@ namespace quillon
 
 namespace
 {
-    /** An attribute as a number; a NaN reads as absent, so no control or engine value ever holds one. */
-    float presetNumber (const juce::XmlElement& preset, int parameterIndex, float absent)
-    {
-        const auto* text = savedState::findAttribute (preset, parameter::table[(size_t) parameterIndex].name);
-        const auto value = text != nullptr ? (float) text->getDoubleValue() : absent;
-        return std::isnan (value) ? absent : value;
-    }
-
     const juce::String* responsePath (const juce::XmlElement& preset, int channel)
     {
         return savedState::findAttribute (preset, channel == 1 ? "c1extIR" : "c2extIR");
@@ -36,39 +28,39 @@ void PresetLoad::load (const juce::File& file)
 {
     const auto contents = presets::read (file);
 
-    if (contents.malformed)
+    if (contents.malformed || contents.tooLarge)
     {
-        const auto alert = presets::malformedAlert (file);
+        const auto alert = contents.tooLarge ? presets::tooLargeAlert (file) : presets::malformedAlert (file);
         effects->showAlert (alert.title, alert.message);
         return;
     }
 
-    const auto& preset = contents.settings;
+    const auto settings = contents.settings != nullptr ? presets::settingsFrom (*contents.settings) : std::nullopt;
 
-    if (preset == nullptr)
+    if (! settings)
         return;
 
     for (const int channel : { 1, 2 })
     {
-        loadSelectors (*preset, channel);
+        loadSelectors (*settings, channel);
         const auto first = channel == 1 ? layout::c1HighPass : layout::c2HighPass;
-        loadKnobs (*preset, first, first + 7);
+        loadKnobs (*settings, first, first + 7);
 
         const auto pan = channel == 1 ? parameter::c1Pan : parameter::c2Pan;
-        processor.setStoredValueNotifyingHost (pan, presetNumber (*preset, pan, 0.5f));
+        processor.setStoredValueNotifyingHost (pan, settings->values[(size_t) pan]);
     }
 
-    loadKnobs (*preset, layout::masterLevel, layout::c1Pan);
+    loadKnobs (*settings, layout::masterLevel, layout::c1Pan);
 
     for (const int index : { parameter::c1Mute, parameter::c2Mute,
                              parameter::c1HPFBypass, parameter::c1LMFBypass, parameter::c1HMFBypass, parameter::c1LPFBypass,
                              parameter::c2HPFBypass, parameter::c2LMFBypass, parameter::c2HMFBypass, parameter::c2LPFBypass })
-        controls.switchToggle (index, presetNumber (*preset, index, 0.0f) != 0.0f);
+        controls.switchToggle (index, settings->values[(size_t) index] != 0.0f);
 
-    loadExternalResponses (*preset);
+    loadExternalResponses (*settings, *contents.settings);
 }
 
-void PresetLoad::loadSelectors (const juce::XmlElement& preset, int channel)
+void PresetLoad::loadSelectors (const StoredSettings& settings, int channel)
 {
     for (int part = 0; part < layout::selectorsPerChannel; ++part)
     {
@@ -76,67 +68,50 @@ void PresetLoad::loadSelectors (const juce::XmlElement& preset, int channel)
         const auto parameterIndex = layout::selectors[index].parameter;
 
         // The change messages arrive after the load and bring the response with them.
-        const auto selected = controls.selectItem (index, selectionNumber (presetNumber (preset, parameterIndex, 0.0f)));
+        const auto selected = controls.selectItem (index, selectionNumber (settings.values[(size_t) parameterIndex]));
         processor.setStoredValueNotifyingHost (parameterIndex, (float) selected / 1000.0f);
     }
 }
 
-void PresetLoad::loadKnobs (const juce::XmlElement& preset, int first, int end)
+void PresetLoad::loadKnobs (const StoredSettings& settings, int first, int end)
 {
     for (int i = first; i < end; ++i)
-        controls.moveKnob ((size_t) i, presetNumber (preset, layout::knobs[(size_t) i].parameter, 0.0f));
+        controls.moveKnob ((size_t) i, settings.values[(size_t) layout::knobs[(size_t) i].parameter]);
 }
 
-void PresetLoad::loadExternalResponses (const juce::XmlElement& preset)
+void PresetLoad::loadExternalResponses (const StoredSettings& settings, const juce::XmlElement& preset)
 {
-    const auto* flag1 = savedState::findAttribute (preset, "c1extIRLoaded");
-    const auto* flag2 = savedState::findAttribute (preset, "c2extIRLoaded");
-
-    // Without both flags the preset speaks only of built-in responses.
-    if (flag1 == nullptr || flag2 == nullptr)
-    {
-        responses.enterBuiltInMode (1);
-        responses.enterBuiltInMode (2);
-        return;
-    }
-
-    processor.setStoredValueNotifyingHost (parameter::c1extIRLoaded, savedState::readsAsTrue (*flag1) ? 1.0f : 0.0f);
-    processor.setStoredValueNotifyingHost (parameter::c2extIRLoaded, savedState::readsAsTrue (*flag2) ? 1.0f : 0.0f);
-
     std::array<std::optional<juce::String>, 2> missing;
 
     for (const int channel : { 1, 2 })
     {
-        if (loadExternalResponse (preset, channel))
+        const auto c = (size_t) channel - 1;
+        processor.setStoredValueNotifyingHost (channel == 1 ? parameter::c1extIRLoaded : parameter::c2extIRLoaded,
+                                               settings.externalLoaded[c] ? 1.0f : 0.0f);
+
+        // The preset's path, or none, is the channel's file from now on, played or not.
+        processor.setExternalFile (channel, settings.externalFiles[c]);
+
+        // The copy the preset carries plays where the file is missing.
+        processor.setCarriedResponse (channel, settings.externalLoaded[c] ? settings.carried[c] : std::nullopt);
+
+        if (settings.externalLoaded[c] && (RegularFileInputStream::isRegularFile (settings.externalFiles[c]) || settings.carried[c]))
+        {
+            responses.playFile (channel, settings.externalFiles[c]);
+            continue;
+        }
+
+        responses.enterBuiltInMode (channel);
+
+        if (settings.externalLoaded[c])
         {
             const auto* path = responsePath (preset, channel);
-            missing[(size_t) channel - 1] = path != nullptr ? *path : juce::String();
+            missing[c] = path != nullptr ? *path : juce::String();
         }
     }
 
     if (const auto alert = presets::missingFileAlert (missing[0], missing[1]))
         effects->showAlert (alert->title, alert->message);
-}
-
-bool PresetLoad::loadExternalResponse (const juce::XmlElement& preset, int channel)
-{
-    const auto* path = responsePath (preset, channel);
-    const auto file = path != nullptr && juce::File::isAbsolutePath (*path) ? juce::File (*path) : juce::File();
-    const bool wanted = processor.isExternalLoaded (channel);
-
-    // Checked whole when the file was read: a broken copy refused the preset.
-    const auto copies = carriedResponse::fromXml (preset).value_or (carriedResponse::PerChannel {});
-    const auto& copy = copies[(size_t) channel - 1];
-    processor.setCarriedResponse (channel, wanted ? copy : std::nullopt);
-
-    if (wanted && (RegularFileInputStream::isRegularFile (file) || copy))
-    {
-        responses.playFile (channel, file);
-        return false;
-    }
-
-    responses.enterBuiltInMode (channel);
-    return wanted;
 }
 
 } // namespace quillon

@@ -2,6 +2,7 @@
 
 #include "EditorEffects.h"
 #include "ResponseImport.h"
+#include "SavedState.h"
 
 #include <juce_core/juce_core.h>
 
@@ -12,10 +13,11 @@ class QuillonAudioProcessor;
 namespace quillon
 {
 
-/** Loads a preset file into the window as the Load button does: through the controls,
-    so each setting snaps to what its control can show, then the channels' responses.
-    A broken file changes nothing and is reported; a document that is not ours is
-    ignored. */
+/** Loads a preset file into the window as the Load button does: the settings the
+    preset stands for (presets::settingsFrom, as the renderer reads them) go through
+    the controls, so each snaps to what its control can show, then the channels'
+    responses. A broken or oversized file changes nothing and is reported; a document
+    that is not ours is ignored. */
 class PresetLoad
 {
 public:
@@ -43,13 +45,12 @@ public:
     void load (const juce::File& file);
 
 private:
-    void loadSelectors (const juce::XmlElement& preset, int channel);
-    void loadKnobs (const juce::XmlElement& preset, int first, int end);
-    void loadExternalResponses (const juce::XmlElement& preset);
-    /** Plays the stored file when the flag is set and the file is there, or else the
-        copy of it the preset carries; otherwise built-in mode. True if it was missing
-        with nothing carried. */
-    bool loadExternalResponse (const juce::XmlElement& preset, int channel);
+    void loadSelectors (const StoredSettings& settings, int channel);
+    void loadKnobs (const StoredSettings& settings, int first, int end);
+    /** Each channel plays its file when its flag is set and the file is there, or else
+        the copy of it the preset carries, and is built-in otherwise; files that are gone
+        with nothing carried are reported as the preset spells them. */
+    void loadExternalResponses (const StoredSettings& settings, const juce::XmlElement& preset);
 
     QuillonAudioProcessor& processor;
     Controls& controls;

@@ -3,6 +3,7 @@
 #include "ControlTexts.h"
 #include "EditorFactory.h"
 #include "FactoryPresetFiles.h"
+#include "IRLoader.h"
 #include "PresetFiles.h"
 #include "PresetSave.h"
 #include "QuillonAudioProcessor.h"
@@ -277,7 +278,7 @@ void QuillonAudioProcessorEditor::addBrowsers()
 {
     using Flags = juce::FileBrowserComponent::FileChooserFlags;
 
-    wavFilter = std::make_unique<juce::WildcardFileFilter> ("*.wav", "*", "WAV files");
+    responseFilter = std::make_unique<juce::WildcardFileFilter> (IRLoader::filePatterns, "*", "Impulse responses");
     browserFlags = Flags::openMode | Flags::canSelectFiles | Flags::filenameBoxIsReadOnly;
 
     for (size_t i = 0; i < browsers.size(); ++i)
@@ -287,7 +288,7 @@ void QuillonAudioProcessorEditor::addBrowsers()
         const bool found = RegularFileInputStream::isRegularFile (stored);
         const auto start = found ? stored : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 
-        browsers[i] = std::make_unique<juce::FileBrowserComponent> (browserFlags, start, wavFilter.get(), nullptr);
+        browsers[i] = std::make_unique<juce::FileBrowserComponent> (browserFlags, start, responseFilter.get(), nullptr);
         browsers[i]->setName (layout::externalResponses[i].browserName);
     }
 

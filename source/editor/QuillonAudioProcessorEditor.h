@@ -160,7 +160,7 @@ private:
     std::array<std::unique_ptr<juce::TextButton>, 2> importButtons;
     int browserFlags = 0;
     std::array<std::unique_ptr<juce::FileBrowserComponent>, 2> browsers;
-    std::unique_ptr<juce::WildcardFileFilter> wavFilter;
+    std::unique_ptr<juce::WildcardFileFilter> responseFilter;
     const juce::Colour muteOnBackground { 0xaabbbbff };
     const juce::Colour bypassBackground { 0x00000000 };
     juce::TooltipWindow tooltipWindow;

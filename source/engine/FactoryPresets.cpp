@@ -1,22 +1,13 @@
 #include "FactoryPresets.h"
 
 #include "EmbeddedFiles.h"
+#include "StrictXml.h"
 
 namespace quillon
 {
 
 namespace
 {
-    StoredSettings defaultSettings()
-    {
-        StoredSettings s;
-
-        for (int i = 0; i < parameter::count; ++i)
-            s.values[(size_t) i] = parameter::table[(size_t) i].defaultValue;
-
-        return s;
-    }
-
     std::vector<FactoryPreset> readBank()
     {
         std::vector<FactoryPreset> bank;
@@ -25,14 +16,14 @@ namespace
         if (file == nullptr)
             return bank;
 
-        const auto document = juce::XmlDocument::parse (juce::String::fromUTF8 ((const char*) file->data, file->size));
+        const auto document = parseStrictXml ((const char*) file->data, file->size);
 
         if (document == nullptr)
             return bank;
 
         for (auto* preset : document->getChildWithTagNameIterator ("PRESET"))
         {
-            auto settings = defaultSettings();
+            auto settings = savedState::defaultSettings();
 
             if (auto* element = preset->getChildByName (savedState::tag); element != nullptr && savedState::fromXml (*element, settings))
                 bank.push_back ({ preset->getStringAttribute ("name"), preset->getStringAttribute ("description"), settings });

@@ -20,13 +20,27 @@ bool HostParameter::isReadable() const noexcept
 float HostParameter::getValue() const
 {
     const auto stored = processor.getParameterValue (parameterIndex);
-    return isReadable() ? readable.normalised (stored) : stored;
+
+    if (isReadable())
+        return readable.normalised (stored);
+
+    if (parameterIndex == parameter::sampleRate)
+        return (float) (stored / parameter::sampleRateFullScale);
+
+    return stored;
 }
 
 void HostParameter::setValue (float newValue)
 {
-    if (parameterIndex == parameter::sampleRate && isReadable())
-        return; // a read-out for these hosts
+    if (parameterIndex == parameter::sampleRate)
+    {
+        // A read-out for most hosts; VST2 hosts write back what they read, and projects
+        // older than the normalised read-out hold the rate in hertz.
+        if (! isReadable())
+            processor.setParameterValue (parameterIndex, newValue > 1.0f ? newValue : (float) (newValue * parameter::sampleRateFullScale));
+
+        return;
+    }
 
     processor.setParameterValue (parameterIndex, isReadable() ? readable.stored (newValue) : newValue);
 }
@@ -50,11 +64,11 @@ juce::String HostParameter::getName (int maximumLength) const
 
 juce::String HostParameter::getText (float value, int) const
 {
+    if (parameterIndex == parameter::sampleRate)
+        return isReadable() ? readable.text ((float) processor.getEngineSampleRate()) : juce::String (processor.getEngineSampleRate(), 2);
+
     if (! isReadable())
         return juce::String (value, 2);
-
-    if (parameterIndex == parameter::sampleRate)
-        return readable.text ((float) processor.getEngineSampleRate());
 
     return readable.text (readable.stored (value));
 }

@@ -42,6 +42,13 @@ public:
     /** How many samples of a file at this rate are read: as long as a built-in response lasts. */
     static double samplesRead (double fileRate);
 
+    /** The names of the files it reads, as a file browser's wildcards. */
+   #if JUCE_USE_FLAC
+    static constexpr const char* filePatterns = "*.wav;*.aif;*.aiff;*.flac";
+   #else
+    static constexpr const char* filePatterns = "*.wav;*.aif;*.aiff"; // the Windows build reads no FLAC
+   #endif
+
     /** The most recently decoded response (empty before the first decode). */
     const qordsp::Buffer& currentResponse() const noexcept { return current; }
 

@@ -33,6 +33,9 @@ namespace parameter
         float defaultValue;
     };
 
+    /** "sampleRate" reads as the engine rate over this, so hosts see it inside 0..1. */
+    inline constexpr double sampleRateFullScale = 384000.0;
+
     /** Name and default of each parameter; "sampleRate" has no stored value of its own. */
     extern const std::array<Info, count> table;
 

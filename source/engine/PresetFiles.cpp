@@ -1,5 +1,8 @@
 #include "PresetFiles.h"
+
+#include "AdmittedValue.h"
 #include "RegularFileInputStream.h"
+#include "StrictXml.h"
 #include "WholeFileWrite.h"
 
 namespace quillon::presets
@@ -32,8 +35,10 @@ Contents read (const juce::File& file)
     auto stream = RegularFileInputStream::open (file);
     juce::MemoryBlock text;
 
-    if (stream == nullptr || stream->getTotalLength() > (juce::int64) maxFileBytes
-        || stream->readIntoMemoryBlock (text) != (size_t) stream->getTotalLength())
+    if (stream != nullptr && stream->getTotalLength() > (juce::int64) maxFileBytes)
+        return { nullptr, false, true };
+
+    if (stream == nullptr || stream->readIntoMemoryBlock (text) != (size_t) stream->getTotalLength())
         return { nullptr, true };
 
     return parse (text);
@@ -41,7 +46,7 @@ Contents read (const juce::File& file)
 
 Contents parse (const juce::MemoryBlock& text)
 {
-    auto root = savedState::parseDocument (static_cast<const char*> (text.getData()), text.getSize());
+    auto root = parseStrictXml (static_cast<const char*> (text.getData()), text.getSize());
 
     if (root == nullptr)
         return { nullptr, true };
@@ -54,6 +59,20 @@ Contents parse (const juce::MemoryBlock& text)
         return { nullptr, true };
 
     return { std::move (root), false };
+}
+
+std::optional<StoredSettings> settingsFrom (const juce::XmlElement& element)
+{
+    auto settings = savedState::defaultSettings();
+
+    if (! savedState::fromXml (element, settings))
+        return std::nullopt;
+
+    for (int i = 0; i < parameter::count; ++i)
+        if (i != parameter::sampleRate)
+            settings.values[(size_t) i] = admittedValue (i, settings.values[(size_t) i]);
+
+    return settings;
 }
 
 } // namespace quillon::presets

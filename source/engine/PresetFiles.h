@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 /** Preset files on disk: the settings element written as an XML document with the
     "qlx" extension, and read back only when its root is ours. The plug-in's window
     and the renderer read and write them through these functions alone. */
@@ -31,6 +33,9 @@ struct Contents
     /** The file could not be read, is not a well-formed XML document, or carries a
         broken response (see CarriedResponse.h). */
     bool malformed = false;
+
+    /** The file is longer than any preset (maxFileBytes) and was not read. */
+    bool tooLarge = false;
 };
 
 /** Takes all of a preset or nothing: a file cut short or broken gives no settings. */
@@ -41,5 +46,12 @@ Contents parse (const juce::MemoryBlock& text);
 
 /** The longest preset file read; real ones hold a few kilobytes. */
 inline constexpr size_t maxFileBytes = 1 << 20;
+
+/** What a preset's element sets, the same for the plug-in's window and the renderer:
+    the default of every setting the element leaves out (so a preset written by hand
+    needs only what it changes), every value as the parameter store admits it, no
+    external file where the path is empty or absent. Nothing for an element that is
+    not ours. */
+std::optional<StoredSettings> settingsFrom (const juce::XmlElement& element);
 
 } // namespace quillon::presets

@@ -1,5 +1,6 @@
 #include "QuillonAudioProcessor.h"
 
+#include "AdmittedValue.h"
 #include "Convolution.h"
 #include "FactoryPresets.h"
 #include "HostParameter.h"
@@ -18,6 +19,16 @@ namespace
     int selectionIndex (int channel, int part) noexcept
     {
         return (channel == 1 ? parameter::c1Cabinet : parameter::c2Cabinet) + part;
+    }
+
+    /** The channel a selection parameter belongs to, or 0 for any other parameter. */
+    int selectionChannel (int index) noexcept
+    {
+        for (int channel = 1; channel <= 2; ++channel)
+            if (index >= selectionIndex (channel, 0) && index <= selectionIndex (channel, 3))
+                return channel;
+
+        return 0;
     }
 }
 
@@ -82,11 +93,20 @@ void QuillonAudioProcessor::setParameterValue (int index, float value) noexcept
         return;
 
     if (index == parameter::sampleRate)
-        rememberedSampleRate = (double) value;
-    else if (index == parameter::c1extIRLoaded || index == parameter::c2extIRLoaded)
-        writeShared (parameters[(size_t) index], value != 0.0f ? 1.0f : 0.0f);
-    else
-        writeShared (parameters[(size_t) index], value);
+    {
+        if (std::isfinite (value) && value > 0.0f)
+            rememberedSampleRate = (double) value;
+
+        return;
+    }
+
+    auto& stored = parameters[(size_t) index];
+    const auto admitted = admittedValue (index, value);
+    const auto before = readShared (stored);
+    writeShared (stored, admitted);
+
+    if (const auto channel = selectionChannel (index); channel != 0 && admitted != before)
+        selectionLoads.request (channel);
 }
 
 void QuillonAudioProcessor::setStoredValueNotifyingHost (int index, float value)
@@ -98,10 +118,10 @@ void QuillonAudioProcessor::setStoredValueNotifyingHost (int index, float value)
 juce::pointer_sized_int QuillonAudioProcessor::handleVstManufacturerSpecific (juce::int32 index, juce::pointer_sized_int value,
                                                                              void*, float opt)
 {
-    if (index != vst2::writeParameterCode)
+    if (index != vst2::writeParameterCode || ! parameter::isValid ((int) value))
         return 0;
 
-    setParameterValue ((int) value, opt);
+    getParameters()[(int) value]->setValue (opt);
     return 1;
 }
 
@@ -146,38 +166,15 @@ void QuillonAudioProcessor::loadBuiltInResponse (int channel, const juce::String
 {
     const std::scoped_lock lock (responseLock);
     const qordsp::SettingsScope scope (dspSettings);
-
-    if (graph.isBuilt())
-        switchResponse (channel, decodeBuiltIn (name));
-}
-
-qordsp::Buffer QuillonAudioProcessor::decodeBuiltIn (const juce::String& name)
-{
-    auto response = loader.loadFromMemory (ResponseCatalogue::bytes (name), ResponseCatalogue::size (name), engineSampleRate.load());
-
-    // A selection outside its items (a host's generic slider) names no response, and
-    // the one decoded last stands in; before any was decoded the channel falls silent
-    // rather than play its input raw.
-    if (response.numFrames() == 0)
-        return qordsp::Buffer (1, 1, true);
-
-    return response;
+    playBuiltIn (channel, name);
 }
 
 void QuillonAudioProcessor::loadExternalResponse (int channel)
 {
     const std::scoped_lock lock (responseLock);
     const qordsp::SettingsScope scope (dspSettings);
-
     externalResponses[(size_t) channel - 1].refresh (externalFiles[(size_t) channel - 1]);
-    playExternalResponse (channel);
-}
-
-/** What the channel has of its external response, if anything. Caller holds the lock. */
-void QuillonAudioProcessor::playExternalResponse (int channel)
-{
-    if (const auto& response = externalResponses[(size_t) channel - 1].response(); response && graph.isBuilt())
-        switchResponse (channel, loader.loadExternal (*response, engineSampleRate.load()));
+    playExternal (channel);
 }
 
 void QuillonAudioProcessor::setCarriedResponse (int channel, std::optional<ExternalResponse> copy)
@@ -193,6 +190,69 @@ std::pair<ChannelExternalResponse::Source, juce::String> QuillonAudioProcessor::
     return { external.source(), external.response() ? external.response()->fileName : juce::String() };
 }
 
+/** A host changed a selection: the channel plays what it now names, unless it plays
+    that already or plays an external response. */
+void QuillonAudioProcessor::followSelection (int channel)
+{
+    const std::scoped_lock lock (responseLock);
+    const qordsp::SettingsScope scope (dspSettings);
+    composeResponseName (channel);
+
+    const auto& name = selections[(size_t) channel - 1].name;
+    const bool playsExternal = isExternalLoaded (channel) && externalResponses[(size_t) channel - 1].response();
+
+    if (! playsExternal && name != playingBuiltIn[(size_t) channel - 1])
+        playBuiltIn (channel, name);
+}
+
+/** The channel's flag decides: a built-in response, or the external file, or its
+    carried copy while the file is missing. With neither the channel plays the built-in
+    response its selectors spell, as a preset with a missing file gives it, and keeps
+    its flag and path, so the project plays the file again where it is found. Caller
+    holds the lock. */
+void QuillonAudioProcessor::loadChannelResponse (int channel)
+{
+    auto& external = externalResponses[(size_t) channel - 1];
+    const bool wantsExternal = isExternalLoaded (channel);
+
+    if (wantsExternal)
+        external.refresh (externalFiles[(size_t) channel - 1]);
+
+    if (wantsExternal && external.response())
+        playExternal (channel);
+    else
+        playBuiltIn (channel, selections[(size_t) channel - 1].name);
+}
+
+/** Caller holds the lock. */
+void QuillonAudioProcessor::playBuiltIn (int channel, const juce::String& name)
+{
+    if (! graph.isBuilt())
+        return;
+
+    switchResponse (channel, decodeBuiltIn (name));
+    playingBuiltIn[(size_t) channel - 1] = name;
+}
+
+/** What the channel has of its external response: read from its file, or carried.
+    Caller holds the lock. */
+void QuillonAudioProcessor::playExternal (int channel)
+{
+    const auto& response = externalResponses[(size_t) channel - 1].response();
+
+    if (! graph.isBuilt() || ! response)
+        return;
+
+    switchResponse (channel, loader.loadExternal (*response, engineSampleRate.load()));
+    playingBuiltIn[(size_t) channel - 1] = {};
+}
+
+/** Empty for a name outside the catalogue, which leaves the channel playing what it plays. */
+qordsp::Buffer QuillonAudioProcessor::decodeBuiltIn (const juce::String& name)
+{
+    return loader.loadFromMemory (ResponseCatalogue::bytes (name), ResponseCatalogue::size (name), engineSampleRate.load());
+}
+
 void QuillonAudioProcessor::switchResponse (int channel, const qordsp::Buffer& response)
 {
     // Nothing decoded yet, or a file that is no response: the channel keeps what it plays.
@@ -206,25 +266,6 @@ void QuillonAudioProcessor::switchResponse (int channel, const qordsp::Buffer& r
         graph.source (channel).setSource (convolution, responseFadeSeconds);
     else
         handOvers[(size_t) channel - 1].post (convolution, response.numFrames());
-}
-
-/** The channel's flag decides: a built-in response, or the external file, or its
-    carried copy while the file is missing. With neither the channel plays the built-in
-    response its selectors spell, as a preset with a missing file gives it, and keeps
-    its flag and path, so the project plays the file again where it is found. Caller
-    holds the lock. */
-void QuillonAudioProcessor::loadChannelResponse (int channel)
-{
-    auto& external = externalResponses[(size_t) channel - 1];
-    const bool wantsExternal = readShared (parameters[(size_t) externalFlagIndex (channel)]) != 0.0f;
-
-    if (wantsExternal)
-        external.refresh (externalFiles[(size_t) channel - 1]);
-
-    if (wantsExternal && external.response())
-        playExternalResponse (channel);
-    else
-        switchResponse (channel, decodeBuiltIn (selections[(size_t) channel - 1].name));
 }
 
 //==============================================================================
@@ -262,6 +303,8 @@ void QuillonAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     // An offline render would only wait for the measurement; a live host gains from it.
     if (! isNonRealtime())
         transformMeasurement.startIfNeeded();
+
+    tellLv2HostEveryValue();
 }
 
 void QuillonAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -270,6 +313,13 @@ void QuillonAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     if (n <= 0 || ! graph.isBuilt())
         return;
+
+    // Offline, a host's change of selection is heard from this block on; live, the
+    // load runs on its own thread and this block never waits.
+    if (isNonRealtime())
+        selectionLoads.serveHere();
+
+    refreshEngineValues();
 
     const qordsp::SettingsScope scope (dspSettings);
     bypassDelay.listen (buffer);
@@ -358,7 +408,7 @@ void QuillonAudioProcessor::restore (const juce::XmlElement& element)
 
     for (int i = 0; i < parameter::count; ++i)
         if (i != parameter::sampleRate && i != parameter::c1extIRLoaded && i != parameter::c2extIRLoaded)
-            writeShared (parameters[(size_t) i], restored.values[(size_t) i]);
+            writeShared (parameters[(size_t) i], admittedValue (i, restored.values[(size_t) i]));
 
     rememberedSampleRate = restored.sampleRate;
 
@@ -377,12 +427,22 @@ void QuillonAudioProcessor::restore (const juce::XmlElement& element)
     for (int channel = 1; channel <= 2; ++channel)
     {
         composeResponseName (channel);
-
-        if (graph.isBuilt())
-            loadChannelResponse (channel);
-        else if (restored.externalLoaded[(size_t) channel - 1]) // so a state saved before the first build carries it
-            externalResponses[(size_t) channel - 1].refresh (externalFiles[(size_t) channel - 1]);
+        loadChannelResponse (channel);
     }
+
+    tellLv2HostEveryValue();
+}
+
+/** An LV2 host knows a value only when the plug-in sends it (JUCE's wrapper sends those
+    that changed at its next run): after a start or a restore it is sent them all, so
+    its controls show what plays. Other formats read values whenever they like. */
+void QuillonAudioProcessor::tellLv2HostEveryValue()
+{
+    if (wrapperType != wrapperType_LV2)
+        return;
+
+    for (auto* hostParameter : getParameters())
+        hostParameter->sendValueChangedMessageToListeners (hostParameter->getValue());
 }
 
 //==============================================================================

@@ -7,6 +7,7 @@
 #include "IRLoader.h"
 #include "ResponseNames.h"
 #include "SavedState.h"
+#include "SelectionLoads.h"
 #include "Settings.h"
 #include "SignalGraph.h"
 #include "SourceHandOver.h"
@@ -69,13 +70,15 @@ public:
                                                            void* ptr, float opt) override;
 
     //==============================================================================
-    /** A parameter as the host reads it: the stored value, unclamped; the engine rate
-        for "sampleRate"; 1 or 0 for the two flags; 0 for any other index. */
+    /** A parameter as the host reads it: the stored value; the engine rate for
+        "sampleRate"; 1 or 0 for the two flags; 0 for any other index. */
     float getParameterValue (int index) const noexcept;
 
-    /** Stores a value and nothing else: engine values follow at the next refresh,
-        selections and flags at the next response load. Writing "sampleRate" only
-        remembers the value: the engine always runs at the host's rate. */
+    /** Stores the value admitted for it (admittedValue). Engine values follow at the
+        next block; a changed selection has its response loaded on a thread of our
+        own, or at the next block when rendering offline. Flags take effect at the next
+        response load. Writing "sampleRate" only remembers the value: the engine always
+        runs at the host's rate. Any thread, the audio thread included. */
     void setParameterValue (int index, float value) noexcept;
 
     /** Stores a value as setParameterValue does and tells the host, in the terms the
@@ -120,9 +123,12 @@ private:
     void timerCallback (int timerID) override;
     void refreshEngineValues();
     void restore (const juce::XmlElement& element);
+    void tellLv2HostEveryValue();
     void composeResponseName (int channel);
+    void followSelection (int channel);
     void loadChannelResponse (int channel);
-    void playExternalResponse (int channel);
+    void playBuiltIn (int channel, const juce::String& name);
+    void playExternal (int channel);
     qordsp::Buffer decodeBuiltIn (const juce::String& name);
     void switchResponse (int channel, const qordsp::Buffer& response);
     void renderSlice (juce::AudioBuffer<float>& buffer, int offset, int count);
@@ -142,6 +148,7 @@ private:
     std::array<quillon::ResponseSelection, 2> selections;
     std::array<juce::File, 2> externalFiles;
     std::array<quillon::ChannelExternalResponse, 2> externalResponses;
+    std::array<juce::String, 2> playingBuiltIn; // the built-in response each channel was last given, if any
     quillon::IRLoader loader;
     quillon::SignalGraph graph;
     bool buildingGraph = false;
@@ -153,7 +160,8 @@ private:
     uint32_t frameCounter = 0;
     int currentProgram = 0;
 
-    // Last, so its thread stops before anything above goes.
+    // Last, so their threads stop before anything above goes.
+    quillon::SelectionLoads selectionLoads { [this] (int channel) { followSelection (channel); } };
     quillon::TransformMeasurement transformMeasurement { quillon::TransformWisdom (quillon::TransformWisdom::defaultFile()) };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillonAudioProcessor)

@@ -38,7 +38,6 @@ namespace
         { "extIRLoaded", "Own Response" }, { "Pan", "Pan" }
     };
 
-    constexpr double sampleRateFullScale = 192000.0;
 }
 
 ReadableParameter::ReadableParameter (int parameterIndex) : index (parameterIndex)
@@ -99,7 +98,7 @@ float ReadableParameter::normalised (float value) const noexcept
     }
 
     if (kind == Kind::readOut)
-        return (float) juce::jlimit (0.0, 1.0, (double) value / sampleRateFullScale);
+        return (float) juce::jlimit (0.0, 1.0, (double) value / parameter::sampleRateFullScale);
 
     return value == value ? juce::jlimit (0.0f, 1.0f, value) : 0.0f;
 }

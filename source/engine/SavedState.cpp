@@ -1,7 +1,8 @@
 #include "SavedState.h"
-#include "WellFormedXml.h"
+#include "StrictXml.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace quillon::savedState
 {
@@ -32,6 +33,16 @@ namespace
         return file.isDirectory() ? juce::String() : file.getFullPathName();
     }
 
+}
+
+StoredSettings defaultSettings()
+{
+    StoredSettings s;
+
+    for (int i = 0; i < parameter::count; ++i)
+        s.values[(size_t) i] = table[(size_t) i].defaultValue;
+
+    return s;
 }
 
 const juce::String* findAttribute (const juce::XmlElement& e, const char* name)
@@ -98,7 +109,7 @@ bool fromXml (const juce::XmlElement& e, StoredSettings& s)
         const auto* value = findAttribute (e, index >= 0 ? table[(size_t) index].name : "sampleRate");
 
         if (index < 0)
-            s.sampleRate = value != nullptr ? value->getDoubleValue() : 44100.0;
+            s.sampleRate = value != nullptr && std::isfinite (value->getDoubleValue()) && value->getDoubleValue() > 0.0 ? value->getDoubleValue() : 44100.0;
         else if (value != nullptr)
             s.values[(size_t) index] = (float) value->getDoubleValue();
     }
@@ -138,15 +149,7 @@ std::unique_ptr<juce::XmlElement> readBlock (const void* data, int size)
     if (length < 1 || length > size - 8)
         return {};
 
-    return parseDocument (static_cast<const char*> (data) + 8, (size_t) length);
-}
-
-std::unique_ptr<juce::XmlElement> parseDocument (const char* text, size_t length)
-{
-    if (! isWellFormedXml (text, length))
-        return {};
-
-    return juce::parseXML (juce::String::fromUTF8 (text, (int) length));
+    return parseStrictXml (static_cast<const char*> (data) + 8, (size_t) length);
 }
 
 } // namespace quillon::savedState

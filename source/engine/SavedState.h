@@ -24,6 +24,9 @@ namespace savedState
 {
     inline constexpr const char* tag = "QUILLONSETTINGS";
 
+    /** Where a new instance starts: every parameter at its default, no external files. */
+    StoredSettings defaultSettings();
+
     /** Presets leave out "sampleRate"; the host state keeps it. */
     std::unique_ptr<juce::XmlElement> toXml (const StoredSettings& settings, bool withSampleRate);
 
@@ -40,9 +43,6 @@ namespace savedState
         a length that runs past the data or a document that is not well formed gives
         nothing, never part of a state. */
     std::unique_ptr<juce::XmlElement> readBlock (const void* data, int size);
-
-    /** The root element of a UTF-8 XML document, or nullptr unless it is well formed. */
-    std::unique_ptr<juce::XmlElement> parseDocument (const char* text, size_t length);
 
     /** The value of an attribute named without regard to letter case, or nullptr. */
     const juce::String* findAttribute (const juce::XmlElement& element, const char* name);

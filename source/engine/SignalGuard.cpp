@@ -1,5 +1,6 @@
 #include "SignalGuard.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quillon::signalGuard
@@ -10,7 +11,7 @@ void limitInput (float* samples, int count) noexcept
     for (int i = 0; i < count; ++i)
     {
         const auto x = samples[i];
-        samples[i] = x > inputLimit ? inputLimit : x < -inputLimit ? -inputLimit : x == x ? x : 0.0f;
+        samples[i] = std::isfinite (x) ? std::clamp (x, -inputLimit, inputLimit) : 0.0f;
     }
 }
 

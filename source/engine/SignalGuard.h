@@ -7,8 +7,8 @@ namespace quillon::signalGuard
     low enough that nothing inside the graph overflows. */
 constexpr float inputLimit = 1000.0f;
 
-/** NaN becomes silence and larger magnitudes, infinities included, the limit, so a
-    broken host input cannot leave filter or convolution state broken. */
+/** Samples that are not finite numbers become silence and larger magnitudes the limit,
+    so a broken host input cannot leave filter or convolution state broken. */
 void limitInput (float* samples, int count) noexcept;
 
 /** Whatever the settings, nothing non-finite reaches the host: such samples become 0. */

@@ -3,30 +3,12 @@
 #include "AudioInput.h"
 #include "IRLoader.h"
 #include "PresetFiles.h"
-#include "QuillonAudioProcessor.h"
-#include "SelectionItems.h"
 
 namespace quillon
 {
 
 namespace
 {
-    /** A preset whose selections name no item would render with no cabinet at all. */
-    std::optional<Failure> checkSelections (const juce::XmlElement& element, const juce::File& preset)
-    {
-        for (int index = 0; index < parameter::count; ++index)
-        {
-            const auto* items = SelectionItems::of (index);
-            const auto* text = items != nullptr ? savedState::findAttribute (element, parameter::table[(size_t) index].name) : nullptr;
-
-            if (text != nullptr && items->nameFor ((float) text->getDoubleValue()).isEmpty())
-                return Failure { "preset " + preset.getFullPathName() + ": " + parameter::table[(size_t) index].name + "=\"" + *text
-                                 + "\" names no " + items->kind + " (" + items->valueRange() + ")" };
-        }
-
-        return std::nullopt;
-    }
-
     std::optional<Failure> applyPreset (const juce::File& preset, StoredSettings& settings)
     {
         if (! preset.existsAsFile())
@@ -34,14 +16,20 @@ namespace
 
         // Read as the plug-in's window reads it: a preset cut short or broken is refused whole.
         const auto contents = presets::read (preset);
-        const auto* element = contents.settings.get();
 
-        if (element == nullptr || ! savedState::fromXml (*element, settings))
+        if (contents.tooLarge)
+            return Failure { "preset " + preset.getFullPathName() + " is too large (presets are at most "
+                             + juce::File::descriptionOfSizeInBytes ((juce::int64) presets::maxFileBytes) + ")" };
+
+        const auto read = contents.settings != nullptr ? presets::settingsFrom (*contents.settings) : std::nullopt;
+
+        if (! read)
             return Failure { "not a Quillon preset (not a well-formed QUILLONSETTINGS document): " + preset.getFullPathName() };
 
         // A response file the preset names but that is missing plays as in the plug-in:
         // the copy the preset carries, or else the channel's built-in response.
-        return checkSelections (*element, preset);
+        settings = *read;
+        return std::nullopt;
     }
 
     std::optional<Failure> checkResponse (const juce::File& file)
@@ -63,7 +51,7 @@ namespace
 
 std::variant<StoredSettings, Failure> gatherRenderSettings (const CommandLine& command, OutputSafety& safety)
 {
-    auto settings = QuillonAudioProcessor().getStoredSettings();
+    auto settings = savedState::defaultSettings();
 
     if (command.preset != juce::File())
     {

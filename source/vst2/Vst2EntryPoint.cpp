@@ -1,9 +1,10 @@
 // The plug-in's VST2 entry point. JUCE's wrapper does the work; this layer answers
 // the few calls that the wrapper, compiled against FST's headers, cannot or answers
 // otherwise: FST has no numbers for the bypass and tail-size opcodes, the version is
-// ours to report, the wrapper announces one program where we have none, answers
-// capability queries beyond our table, and drops parameter writes of the value a
-// parameter reads back.
+// ours to report, the wrapper announces one program where we have none (and leaves a
+// host's buffer untouched when asked for its name), answers capability queries beyond
+// our table, keeps announcing two inputs after a host chose a mono input, and drops
+// parameter writes of the value a parameter reads back.
 
 #include "Vst2ParameterWrite.h"
 
@@ -18,6 +19,9 @@ extern "C" AEffect* juceVSTPluginMain (audioMasterCallback host);
 namespace
 {
     // The opcodes as hosts send them.
+    constexpr int getProgramNameOpcode = 5;
+    constexpr int getProgramNameIndexedOpcode = 29;
+    constexpr int setSpeakerArrangementOpcode = 42;
     constexpr int setBypassOpcode = 44;
     constexpr int getVendorVersionOpcode = 49;
     constexpr int vendorSpecificOpcode = 50;
@@ -54,10 +58,39 @@ namespace
     AEffectDispatcherProc wrapperDispatcher = nullptr;
     AEffectSetParameterProc wrapperSetParameter = nullptr;
 
+    /** We have no programs: every program's name is empty. */
+    t_fstPtrInt answerProgramName (void* name)
+    {
+        if (name != nullptr)
+            *static_cast<char*> (name) = '\0';
+
+        return 0;
+    }
+
+    /** The channel counts an accepted arrangement asks for are the ones we announce. */
+    t_fstPtrInt setSpeakerArrangement (AEffect* effect, t_fstPtrInt value, void* ptr, float opt)
+    {
+        const auto accepted = wrapperDispatcher (effect, setSpeakerArrangementOpcode, 0, value, ptr, opt);
+
+        if (accepted != 0)
+        {
+            if (const auto* input = reinterpret_cast<const t_fstSpeakerArrangement*> (value))
+                effect->numInputs = input->numChannels;
+
+            if (const auto* output = static_cast<const t_fstSpeakerArrangement*> (ptr))
+                effect->numOutputs = output->numChannels;
+        }
+
+        return accepted;
+    }
+
     t_fstPtrInt dispatch (AEffect* effect, int opcode, int index, t_fstPtrInt value, void* const ptr, float opt)
     {
         switch (opcode)
         {
+            case getProgramNameOpcode:
+            case getProgramNameIndexedOpcode: return answerProgramName (ptr);
+            case setSpeakerArrangementOpcode: return setSpeakerArrangement (effect, value, ptr, opt);
             case getVendorVersionOpcode: return version;
             case getTailSizeOpcode:      return noTail;
             case canDoOpcode:            return answerCapability (ptr);

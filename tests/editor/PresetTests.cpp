@@ -2,7 +2,9 @@
 // back, and picking a response file in a browser.
 #include "BehaviourRig.h"
 #include "FileSizeLimit.h"
+#include "CommandLine.h"
 #include "PresetFiles.h"
+#include "RenderSettings.h"
 
 #include <random>
 
@@ -169,31 +171,115 @@ TEST (PresetLoad, RootAndAttributeNamesIgnoreLetterCase)
     EXPECT_EQ (rig.child<juce::ComboBox> ("C1Cabinet").getSelectedId(), 30);
 }
 
-TEST (PresetLoad, AbsentAttributesGiveMinimaCentredPansAndBuiltInModes)
+TEST (PresetLoad, AbsentAttributesGiveDefaultsAndBuiltInModes)
 {
     Scratch scratch;
     BehaviourRig rig;
     rig.hostSets (parameter::c1Pan, 0.9f);
     rig.hostSets (parameter::c2Pan, 0.1f);
+    rig.hostSets (parameter::c1LPF, 0.2f);
+    rig.hostSets (parameter::c1Cabinet, 0.05f);
     rig.child<juce::DrawableButton> ("C1Mute").setToggleState (true, juce::sendNotification);
     rig.editor->importOrUnload (2);
     rig.settle();
 
+    // A preset written by hand names only what it changes; the rest is where a new instance starts.
     rig.editor->loadPreset (scratch.write ("bare.qlx", presetText ("c2Pan=\"0.25\"")));
 
     EXPECT_EQ (rig.parameter (parameter::c1Pan), 0.5f);
     EXPECT_EQ (rig.parameter (parameter::c2Pan), 0.25f);
     EXPECT_EQ (rig.parameter (parameter::c1HPF), 0.0f);
     EXPECT_EQ (rig.processor.getEngineValues().c1.highPassHz, 20.0f);
-    EXPECT_EQ (rig.parameter (parameter::c1LPF), 0.0f);
+    EXPECT_EQ (rig.parameter (parameter::c1LPF), 1.0f);
+    EXPECT_EQ (rig.processor.getEngineValues().c1.lowPassHz, 14000.0f);
+    EXPECT_EQ (rig.parameter (parameter::outputLevel), 0.5f);
     EXPECT_EQ (rig.parameter (parameter::c1Mute), 0.0f);
-    EXPECT_EQ (rig.parameter (parameter::c1Cabinet), 0.0f);
+    EXPECT_EQ (rig.parameter (parameter::c1Cabinet), 0.01f);
     EXPECT_FALSE (rig.processor.isExternalLoaded (2));
     EXPECT_FALSE (browserShown (rig, 2));
     EXPECT_TRUE (rig.effects->alerts.empty());
 
     runMessageLoop (150);
     EXPECT_EQ (rig.knob ("C1Pan").getTooltip(), "Channel 1 Pan: Center");
+}
+
+TEST (PresetLoad, ValuesOutOfRangeAreHeldAsTheRendererHoldsThem)
+{
+    Scratch scratch;
+    BehaviourRig rig;
+    rig.editor->loadPreset (scratch.write ("wild.qlx", presetText (
+        "outputLevel=\"5\" c1HPF=\"-1\" c2LPF=\"nan\" c1Cabinet=\"0.5\" c2MicDistance=\"0.021\" c1Pan=\"1e30\"")));
+
+    EXPECT_EQ (rig.parameter (parameter::outputLevel), 1.0f);
+    EXPECT_EQ (rig.parameter (parameter::c1HPF), 0.0f);
+    EXPECT_EQ (rig.parameter (parameter::c2LPF), 1.0f) << "not a number: the default";
+    EXPECT_EQ (rig.parameter (parameter::c1Cabinet), 0.2f) << "the nearest cabinet";
+    EXPECT_EQ (rig.parameter (parameter::c2MicDistance), 0.02f);
+    EXPECT_EQ (rig.parameter (parameter::c1Pan), 1.0f);
+}
+
+TEST (PresetLoad, AnEmptyPathForgetsTheChannelsFileAndAForeignRootChangesNothing)
+{
+    Scratch scratch;
+    const auto response = scratch.write ("present.wav", "RIFF");
+    BehaviourRig rig;
+    rig.editor->loadPreset (scratch.write ("external.qlx", presetText (
+        "c1extIR=\"" + response.getFullPathName() + "\" c1extIRLoaded=\"1\" c2extIRLoaded=\"0\"")));
+    ASSERT_EQ (rig.processor.getExternalFile (1), response);
+
+    rig.editor->loadPreset (scratch.write ("foreign.qlx", "<?xml version=\"1.0\"?><root/>"));
+    EXPECT_TRUE (rig.processor.isExternalLoaded (1));
+    EXPECT_EQ (rig.processor.getExternalFile (1), response);
+
+    rig.editor->loadPreset (scratch.write ("empty.qlx", presetText ("c1extIR=\"\" c1extIRLoaded=\"0\"")));
+    EXPECT_FALSE (rig.processor.isExternalLoaded (1));
+    EXPECT_EQ (rig.processor.getExternalFile (1), juce::File()) << "Import IR... must not bring the old file back";
+}
+
+TEST (PresetLoad, AFileFarLargerThanAPresetIsReportedAsTooLarge)
+{
+    Scratch scratch;
+    BehaviourRig rig;
+    const auto before = moveAKnob (rig);
+    const auto large = scratch.write ("large.qlx", presetText ("c1HPF=\"1\"") + "<!--" + juce::String::repeatedString ("x", (int) presets::maxFileBytes) + "-->");
+
+    loadAndSettle (rig, large);
+    EXPECT_EQ (allParameters (rig.processor), before);
+    ASSERT_EQ (rig.effects->alerts.size(), 1u);
+    EXPECT_TRUE (rig.effects->alerts[0].message.contains ("too large")) << rig.effects->alerts[0].message;
+    EXPECT_TRUE (rig.effects->alerts[0].message.contains ("1.0 MB")) << rig.effects->alerts[0].message;
+}
+
+TEST (PresetLoad, TheWindowAndTheRendererReadEveryPresetAlike)
+{
+    Scratch scratch;
+    const auto response = scratch.write ("cab.wav", "RIFF");
+    const juce::File examples (QUILLON_EXAMPLES);
+
+    for (const auto& preset : { examples.getChildFile ("british-crunch.qlx"),
+                                scratch.write ("partial.qlx", presetText ("c1Cabinet=\"0.05\" c2Mute=\"1\" c1extIR=\"" + response.getFullPathName() + "\"")),
+                                scratch.write ("out-of-range.qlx", presetText ("outputLevel=\"5\" c1HPF=\"-3\" c1Cabinet=\"0.5\" c2MicPos=\"7\" c1Pan=\"1e30\"")),
+                                scratch.write ("nan.qlx", presetText ("c2LPF=\"nan\" dynamics=\"NaN\" c1LMLevel=\"nan\" c2Level=\"0.25\"")) })
+    {
+        SCOPED_TRACE (preset.getFileName());
+        BehaviourRig rig;
+        rig.hostSets (parameter::c1HMF, 0.9f); // so that a setting the preset leaves alone would show
+        rig.settle();
+        rig.editor->loadPreset (preset);
+        rig.settle();
+
+        auto command = std::get<CommandLine> (CommandLine::parse ({ "in.wav", "out.wav", "--preset", preset.getFullPathName() }));
+        OutputSafety safety (false);
+        const auto rendered = std::get<StoredSettings> (gatherRenderSettings (command, safety));
+
+        const auto window = rig.processor.getStoredSettings();
+        for (int i = 0; i < parameter::count; ++i)
+            if (i != parameter::sampleRate)
+                EXPECT_EQ (window.values[(size_t) i], rendered.values[(size_t) i]) << parameter::table[(size_t) i].name;
+
+        EXPECT_EQ (window.externalFiles, rendered.externalFiles);
+        EXPECT_EQ (window.externalLoaded, rendered.externalLoaded);
+    }
 }
 
 TEST (PresetLoad, TogglesFollowWithTheirTooltips)
@@ -260,7 +346,7 @@ TEST (PresetLoad, MissingExternalFilesAlertAndFallBackToBuiltIn)
     }
 }
 
-TEST (PresetLoad, OneFlagAloneLeavesBothChannelsBuiltIn)
+TEST (PresetLoad, EachFlagSpeaksForItsOwnChannel)
 {
     Scratch scratch;
     const auto response = scratch.write ("present.wav", "RIFF");
@@ -269,12 +355,10 @@ TEST (PresetLoad, OneFlagAloneLeavesBothChannelsBuiltIn)
 
     rig.editor->loadPreset (scratch.write ("oneflag.qlx", presetText ("c1extIRLoaded=\"1\" c1extIR=\"" + response.getFullPathName() + "\"")));
 
-    for (const int channel : { 1, 2 })
-    {
-        EXPECT_FALSE (rig.processor.isExternalLoaded (channel));
-        EXPECT_FALSE (browserShown (rig, channel));
-    }
-
+    EXPECT_TRUE (rig.processor.isExternalLoaded (1));
+    EXPECT_TRUE (browserShown (rig, 1));
+    EXPECT_FALSE (rig.processor.isExternalLoaded (2)) << "an absent flag is off";
+    EXPECT_FALSE (browserShown (rig, 2));
     EXPECT_TRUE (rig.effects->alerts.empty());
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace quillon;
 using quillon::test::ProcessorRig;
 
@@ -34,19 +36,25 @@ TEST (Parameters, ANewInstanceReportsItsTableWithTwoDecimalTexts)
     p.setParameterValue (-1, 1.0f);
 }
 
-TEST (Parameters, ValuesAreStoredUnclampedAndFlagsReadAsOneOrZero)
+TEST (Parameters, ValuesAreHeldInRangeSelectionsAtTheirNearestItemAndFlagsAtOneOrZero)
 {
     QuillonAudioProcessor p;
-    p.setParameterValue (parameter::c1HPF, 1.75f);
-    EXPECT_EQ (p.getParameterValue (parameter::c1HPF), 1.75f);
-    p.setParameterValue (parameter::c1Cabinet, 0.5f);
-    EXPECT_EQ (p.getParameterValue (parameter::c1Cabinet), 0.5f);
+    const float nan = std::nanf (""), inf = INFINITY;
 
-    struct Case { float written, read; };
-    for (auto c : { Case { 0.0f, 0.0f }, Case { -1.0f, 1.0f }, Case { 0.5f, 1.0f }, Case { 1.0f, 1.0f } })
+    struct Case { int index; float written, stored; };
+    for (auto c : { Case { parameter::c1HPF, 1.75f, 1.0f }, Case { parameter::c1HPF, -0.25f, 0.0f }, Case { parameter::c1HPF, 0.3f, 0.3f },
+                    Case { parameter::outputLevel, 1.0e30f, 1.0f }, Case { parameter::outputLevel, -inf, 0.5f },
+                    Case { parameter::outputLevel, inf, 0.5f }, Case { parameter::outputLevel, nan, 0.5f },
+                    Case { parameter::outputLevel, 1.0000001f, 1.0f }, Case { parameter::c1HMF, nan, 7.0f / 19.0f },
+                    Case { parameter::c1Cabinet, 0.5f, 0.2f }, Case { parameter::c1Cabinet, 0.049f, 0.05f },
+                    Case { parameter::c1Cabinet, 0.0f, 0.01f }, Case { parameter::c2Microphone, 0.081f, 0.08f },
+                    Case { parameter::c2MicPos, 1.0f, 0.02f }, Case { parameter::c2MicDistance, nan, 0.01f },
+                    Case { parameter::c1extIRLoaded, 0.0f, 0.0f }, Case { parameter::c1extIRLoaded, 0.5f, 1.0f },
+                    Case { parameter::c1extIRLoaded, 1.0f, 1.0f }, Case { parameter::c1extIRLoaded, -1.0f, 0.0f },
+                    Case { parameter::c1extIRLoaded, nan, 0.0f } })
     {
-        p.setParameterValue (parameter::c1extIRLoaded, c.written);
-        EXPECT_EQ (p.getParameterValue (parameter::c1extIRLoaded), c.read) << c.written;
+        p.setParameterValue (c.index, c.written);
+        EXPECT_EQ (p.getParameterValue (c.index), c.stored) << parameter::table[(size_t) c.index].name << " written " << c.written;
     }
 }
 

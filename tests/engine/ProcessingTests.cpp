@@ -119,31 +119,19 @@ TEST (Processing, BothMutesGiveExactSilence)
         EXPECT_EQ (peak (channel, 0), 0.0);
 }
 
-TEST (Processing, AChannelWhoseFirstSelectionNamesNoResponseIsSilentNotRaw)
+TEST (Processing, ASelectionBetweenItemsPlaysTheNearestItem)
 {
-    // A host restores a selection outside its items before anything was decoded: no
-    // response to keep, so the channel is silent. Once one was decoded it stands in.
+    // A host's generic slider, or a hand-edited state, lands between two items.
     const auto input = noise (8192, 3);
-    for (int part : { parameter::c1Cabinet, parameter::c1Microphone, parameter::c1MicPos, parameter::c1MicDistance })
+    struct Case { int part; float between, nearest; };
+    for (auto c : { Case { parameter::c1Cabinet, 0.5f, 0.2f }, Case { parameter::c1Microphone, 0.043f, 0.04f },
+                    Case { parameter::c1MicPos, 0.5f, 0.02f }, Case { parameter::c1MicDistance, 0.5f, 0.03f } })
     {
-        SCOPED_TRACE (parameter::table[(size_t) part].name);
-        QuillonAudioProcessor processor;
-        for (auto [index, value] : { std::pair { part, 0.5f }, std::pair { (int) parameter::c2Mute, 1.0f } })
-        {
-            processor.setParameterValue (index, value);
-            if (auto* engineValue = processor.getEngineValues().forParameter (index))
-                *engineValue = EngineValues::derive (index, value);
-        }
-
-        processor.setPlayConfigDetails (1, 1, 44100.0, 512);
-        processor.prepareToPlay (44100.0, 512);
-        // What rings on of the start-up fade from the raw input is 100 dB down; the raw input peaks at -27 dB.
-        EXPECT_LT (peak (ProcessorRig::renderThrough (processor, { input }, 1, 512)[0]), 1.0e-5);
+        SCOPED_TRACE (parameter::table[(size_t) c.part].name);
+        const auto between = renderWith (1, 1, { { c.part, c.between }, { parameter::c2Mute, 1.0f } }, { input });
+        EXPECT_EQ (between, renderWith (1, 1, { { c.part, c.nearest }, { parameter::c2Mute, 1.0f } }, { input }));
+        EXPECT_GT (peak (between[0]), 1.0e-3);
     }
-
-    const auto fromDefaults = renderWith (1, 1, { { parameter::c1Cabinet, 0.5f }, { parameter::c2Mute, 1.0f } }, { input });
-    const auto defaults = renderWith (1, 1, { { parameter::c2Mute, 1.0f } }, { input });
-    EXPECT_EQ (fromDefaults, defaults);
 }
 
 TEST (Processing, PanActsAsBalanceBetweenTwoInputs)

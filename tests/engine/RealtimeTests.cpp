@@ -52,6 +52,11 @@ TEST (Realtime, TheAudioThreadNeitherAllocatesNorFreesWhileResponsesSwitchAndSta
             for (int c = 0; c < 2; ++c)
                 buffer.copyFrom (c, 0, input.data(), 128);
 
+            // Hosts automate selections from their audio thread: the loads go elsewhere.
+            if (blocks % 16 == 3)
+                rig.processor.setParameterValue (blocks % 32 == 3 ? parameter::c2Microphone : parameter::c1Cabinet,
+                                                 selectionValue ((int) (blocks / 16) % 8));
+
             // Now and then the host bypasses the plug-in.
             if (blocks % 8 == 7)
                 rig.processor.processBlockBypassed (buffer, midi);
@@ -94,7 +99,8 @@ TEST (Realtime, TheAudioThreadNeitherAllocatesNorFreesWhileResponsesSwitchAndSta
     EXPECT_GT (blocks.load(), 10);
     EXPECT_EQ (audioCounts.allocations, 0);
     EXPECT_EQ (audioCounts.frees, 0);
-    std::cout << "[ stress   ] " << blocks.load() << " blocks while 1000 responses switched and 100 states restored; "
+    std::cout << "[ stress   ] " << blocks.load() << " blocks while 1000 responses switched, the audio thread changed selections"
+              << " every 16 blocks and 100 states restored; "
               << audioCounts.allocations << " allocations, " << audioCounts.frees << " frees on the audio thread\n";
 }
 

@@ -90,6 +90,24 @@ TEST (SampleRates, BrokenInputLeavesTheOutputFiniteAndRecovers)
     }
 }
 
+TEST (SampleRates, ASampleThatIsNotAFiniteNumberPlaysAsSilence)
+{
+    const auto clean = noise (16384, 4);
+    auto silenced = clean;
+    silenced[4000] = 0.0f;
+    ProcessorRig reference (1, 2, 48000.0, 256);
+    const auto expected = reference.render ({ silenced }, 256);
+
+    for (auto bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                      -std::numeric_limits<float>::infinity() })
+    {
+        auto input = clean;
+        input[4000] = bad;
+        ProcessorRig rig (1, 2, 48000.0, 256);
+        EXPECT_EQ (rig.render ({ input }, 256), expected) << bad;
+    }
+}
+
 TEST (SampleRates, ARateChangeWhilePlayingSoundsLikeAFreshInstance)
 {
     const auto input = noise (16384, 5);

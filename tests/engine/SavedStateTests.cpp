@@ -81,7 +81,7 @@ TEST (SavedState, AFreshStateRestoredIntoAnotherInstanceChangesNothing)
 TEST (SavedState, NumbersRoundTripExactly)
 {
     QuillonAudioProcessor a, b;
-    const float values[] = { 0.01f, 0.02f, 7.0f / 19.0f, 1.0e-7f, 3.0e9f, -0.3f, 0.123456789f };
+    const float values[] = { 0.01f, 0.02f, 7.0f / 19.0f, 1.0e-7f, 0.99999994f, 0.3f, 0.123456789f };
     for (int i = 0; i < (int) std::size (values); ++i)
         a.setParameterValue (parameter::c1HPF + i, values[i]);
 
@@ -120,10 +120,25 @@ TEST (SavedState, AbsentAttributesKeepValuesButResetTheRememberedRateFilesAndFla
     EXPECT_EQ (p.getEngineValues().outputGain, 0.25f);
 }
 
+TEST (SavedState, ValuesAreHeldInRangeAsFromAHost)
+{
+    QuillonAudioProcessor p;
+    restore (p, R"(<QUILLONSETTINGS outputLevel="5" c1HPF="-1" c1LPF="nan" c2LPF="-inf" c1Cabinet="0.5" c2MicPos="0.0149" c1Pan="1e30" c1extIRLoaded="1")"
+                R"( sampleRate="nan"/>)");
+
+    struct Case { int index; float stored; };
+    for (auto c : { Case { parameter::outputLevel, 1.0f }, Case { parameter::c1HPF, 0.0f }, Case { parameter::c1LPF, 1.0f },
+                    Case { parameter::c2LPF, 1.0f }, Case { parameter::c1Cabinet, 0.2f }, Case { parameter::c2MicPos, 0.01f },
+                    Case { parameter::c1Pan, 1.0f }, Case { parameter::c1extIRLoaded, 1.0f } })
+        EXPECT_EQ (p.getParameterValue (c.index), c.stored) << parameter::table[(size_t) c.index].name;
+
+    EXPECT_EQ (p.getRememberedSampleRate(), 44100.0);
+    EXPECT_EQ (p.getEngineValues().outputGain, 1.0f);
+}
+
 TEST (SavedState, InvalidBlocksAreIgnored)
 {
     QuillonAudioProcessor p;
-    const auto before = stateOf (p);
     const std::string other = R"(<QUILLONSETTINGS outputLevel="0.25"/>)";
 
     auto wrongMagic = blockFor (other);
@@ -131,7 +146,11 @@ TEST (SavedState, InvalidBlocksAreIgnored)
     const auto zeroLength = blockFor (other, 0);
     const auto eightBytes = juce::MemoryBlock (blockFor (other).getData(), 8);
 
-    for (const auto& block : { wrongMagic, zeroLength, eightBytes, blockFor ("not xml at all"), blockFor (R"(<OTHER outputLevel="0.25"/>)") })
+    p.setParameterValue (parameter::c1extIRLoaded, 1.0f); // a foreign root leaves the flags too
+    const auto before = stateOf (p);
+
+    for (const auto& block : { wrongMagic, zeroLength, eightBytes, blockFor ("not xml at all"), blockFor (R"(<OTHER outputLevel="0.25"/>)"),
+                               blockFor ("<root/>") })
     {
         p.setStateInformation (block.getData(), (int) block.getSize());
         EXPECT_EQ (stateOf (p), before);

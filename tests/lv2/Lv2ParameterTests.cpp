@@ -7,6 +7,7 @@
 
 #include <lilv/lilv.h>
 #include <lv2/atom/forge.h>
+#include <lv2/atom/util.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/options/options.h>
 #include <lv2/patch/patch.h>
@@ -257,7 +258,59 @@ namespace
             return attributes;
         }
 
+        /** The values the plug-in sent on its output in the last block (patch:Set), by parameter URI. */
+        std::map<std::string, float> reportedValues()
+        {
+            std::map<std::string, float> values;
+            const auto* out = reinterpret_cast<const LV2_Atom_Sequence*> (notifications.data());
+
+            LV2_ATOM_SEQUENCE_FOREACH (out, event)
+            {
+                const auto* object = reinterpret_cast<const LV2_Atom_Object*> (&event->body);
+
+                if (event->body.type != urid (LV2_ATOM__Object) || object->body.otype != urid (LV2_PATCH__Set))
+                    continue;
+
+                const LV2_Atom* property = nullptr;
+                const LV2_Atom* value = nullptr;
+                lv2_atom_object_get (object, urid (LV2_PATCH__property), &property, urid (LV2_PATCH__value), &value, 0);
+
+                if (property != nullptr && value != nullptr && property->type == urid (LV2_ATOM__URID) && value->type == urid (LV2_ATOM__Float))
+                    values[uriOf (reinterpret_cast<const LV2_Atom_URID*> (property)->body)] = reinterpret_cast<const LV2_Atom_Float*> (value)->body;
+            }
+
+            return values;
+        }
+
+        /** Restores a state saved by savedSettings () (of this or another instance), as a host reopening a project does. */
+        void restore (const std::string& text)
+        {
+            const auto* state = static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
+            restoring = text;
+            ASSERT_NE (state, nullptr);
+            ASSERT_EQ (state->restore (lilv_instance_get_handle (instance), retrieve, this, 0, features), LV2_STATE_SUCCESS);
+        }
+
+        const std::string& lastSavedText() const { return savedText; }
+
     private:
+        static const void* retrieve (LV2_State_Handle handle, uint32_t, size_t* size, uint32_t* type, uint32_t* flags)
+        {
+            auto& self = *static_cast<RunningPlugin*> (handle);
+            *size = self.restoring.size() + 1;
+            *type = self.urid (LV2_ATOM__String);
+            *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+            return self.restoring.c_str();
+        }
+
+        std::string uriOf (LV2_URID id) const
+        {
+            for (const auto& [uri, known] : ids)
+                if (known == id)
+                    return uri;
+            return {};
+        }
+
         void run (bool withoutMessages)
         {
             auto* in = reinterpret_cast<LV2_Atom_Sequence*> (events.data());
@@ -329,7 +382,7 @@ namespace
         std::vector<float> controls;
         std::vector<std::vector<float>> audio;
         std::vector<uint64_t> events = std::vector<uint64_t> (1 << 10), notifications = std::vector<uint64_t> (1 << 13);
-        std::string savedText;
+        std::string savedText, restoring;
     };
 
     /** The parameter's ID: its URI after the plug-in's. */
@@ -428,6 +481,33 @@ TEST (Lv2Host, SettingAParameterByItsUriChangesThatParameterAlone)
         EXPECT_NEAR (std::stof (after.at (id)), expected, 1.0e-6f);
         before = after;
     }
+}
+
+TEST (Lv2Host, TheHostLearnsEveryValueAtTheStartAndAfterARestore)
+{
+    // Hosts show what the plug-in tells them on its output: without it their controls read 0.
+    const auto parameters = declaredParameters();
+    Bundle bundle;
+    RunningPlugin plugin (bundle);
+    ASSERT_TRUE (plugin.isRunning());
+    plugin.run();
+
+    auto reported = plugin.reportedValues();
+    EXPECT_EQ (reported.size(), parameters.size());
+    for (const auto& [uri, p] : parameters)
+        if (idOf (uri) != "sampleRate")
+            EXPECT_NEAR (reported[uri], p.defaultValue, 1.0e-6f) << idOf (uri);
+
+    // A project reopened over a playing instance: the host learns the restored values.
+    const auto outputLevel = std::string (pluginUri) + ":outputLevel";
+    RunningPlugin other (bundle);
+    other.set (outputLevel, 0.25f);
+    other.savedSettings();
+    plugin.restore (other.lastSavedText());
+    plugin.run();
+    reported = plugin.reportedValues();
+    EXPECT_EQ (reported.size(), parameters.size());
+    EXPECT_NEAR (reported[outputLevel], 0.25f, 1.0e-6f);
 }
 
 TEST (Lv2Bundle, OffersTheFactoryPresetsAsPresetsOfThePlugin)

@@ -121,7 +121,6 @@ TEST (RenderCommand, BadInputGetsOneLineAndAFailingStatus)
     w.folder.getChildFile ("notes.wav").replaceWithText ("not audio");
     w.folder.getChildFile ("broken.qlx").replaceWithText ("<NOTQUILLON/>");
     w.folder.getChildFile ("cut.qlx").replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QUILLONSETTINGS outputLevel=\"0.9\"");
-    w.folder.getChildFile ("seven.qlx").replaceWithText ("<QUILLONSETTINGS c1Cabinet=\"7\"/>");
     w.folder.getChildFile ("2GHz.wav").replaceWithData (wavWithHeader (2000000000, 1, 16, 2000, 2000).getData(), 2000 + 44);
     w.folder.getChildFile ("4kHz.wav").replaceWithData (wavWithHeader (4000, 1, 16, 2000, 2000).getData(), 2000 + 44);
     w.folder.getChildFile ("13bit.wav").replaceWithData (wavWithHeader (44100, 1, 13, 2000, 2000).getData(), 2000 + 44);
@@ -154,7 +153,6 @@ TEST (RenderCommand, BadInputGetsOneLineAndAFailingStatus)
         { { in, out, "--set", "c2MicDistance=0.035" }, 1, "c2MicDistance=0.035 names no distance" },
         { { in, out, "--set", "c1HMF=2000" }, 1, "out of range for c1HMF (0 to 1, or 500 to 10000 Hz); a number without a unit is read from 0 to 1, so for Hz write 2000Hz" },
         { { in, out, "--set", "outputLevel=-6" }, 1, "for dB write -6dB" },
-        { { in, out, "--preset", w.path ("seven.qlx") }, 1, "seven.qlx: c1Cabinet=\"7\" names no cabinet (0.01 to 0.20)" },
         { { in, w.path ("out.mp3") }, 1, "cannot write out.mp3: the output's name must end in .wav, .flac, .aiff or .aif" },
         { { in, w.path ("out.flac"), "--float" }, 1, "cannot write out.flac: FLAC files hold no float samples" },
         { { in, w.path ("out.aiff"), "--float" }, 1, "cannot write out.aiff: AIFF files hold no float samples" },

@@ -123,8 +123,10 @@ check 1 "65535-channels.wav has 65535 channels; only mono and stereo input is su
 
 # Selections that name nothing.
 check 1 "c1Cabinet=0.5 names no cabinet: give its name or a value from 0.01 to 0.20" in/in.wav out/7.wav --set c1Cabinet=0.5
-check 1 "preset $work/in/seven.qlx: c1Cabinet=\"7\" names no cabinet (0.01 to 0.20)" in/in.wav out/7.wav --preset in/seven.qlx --save-preset out/7.qlx
-expect '[[ ! -e out/7.qlx && ! -e out/7.wav ]]' "a refused preset is not saved again"
+# A preset is read as the plug-in reads it: a selection past its items plays the nearest one.
+check 0 "c1 Motown/121/On Axis/Close" in/in.wav out/7.wav --preset in/seven.qlx --save-preset out/7.qlx
+expect 'grep -q "c1Cabinet=\"0.200000003\"" out/7.qlx' "the preset is saved again as it played"
+rm out/7.wav
 check 0 "c1 Angora/121/On Axis/Close" in/in.wav out/7.wav --set c1Cabinet=0.02
 
 # A number that needed a unit.

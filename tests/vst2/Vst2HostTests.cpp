@@ -18,6 +18,9 @@ namespace
     using quillon::test::peakOf;
 
     std::vector<float> noise (size_t length) { return uniformNoise (length, 7, 0.25f); }
+
+    /** "sampleRate" reads inside 0..1, as every parameter does: the rate over 384 kHz. */
+    float rateAsRead (double rate) { return (float) (rate / 384000.0); }
 }
 
 TEST (Vst2Host, ThePluginIdentifiesItself)
@@ -68,7 +71,7 @@ TEST (Vst2Host, OnlyMonoAndStereoArrangementsAreAccepted)
         EXPECT_EQ (plugin.setArrangement (c.in, c.out), c.accepted) << c.in << "x" << c.out;
 }
 
-TEST (Vst2Host, ParametersHaveNamesTextsAndUnclampedValues)
+TEST (Vst2Host, ParametersHaveNamesTextsAndValuesInRange)
 {
     auto plugin = load();
 
@@ -81,11 +84,11 @@ TEST (Vst2Host, ParametersHaveNamesTextsAndUnclampedValues)
     }
 
     plugin.setParameter (5, 1.5f);
-    EXPECT_EQ (plugin.getParameter (5), 1.5f);
+    EXPECT_EQ (plugin.getParameter (5), 1.0f);
     plugin.setParameter (35, 0.5f);
     EXPECT_EQ (plugin.getParameter (35), 1.0f);
     plugin.setParameter (25, 48000.0f);
-    EXPECT_EQ (plugin.getParameter (25), 44100.0f);
+    EXPECT_EQ (plugin.getParameter (25), rateAsRead (44100.0));
     EXPECT_EQ (plugin.getParameter (39), 0.0f);
 }
 
@@ -94,10 +97,12 @@ TEST (Vst2Host, TheSampleRateReadsTheRateTheEngineRunsAtWhateverIsWritten)
     auto plugin = load();
     plugin.setParameter (25, 48000.0f);
     plugin.setParameter (25, plugin.getParameter (25)); // every write reaches the plug-in, equal or not
-    EXPECT_EQ (plugin.getParameter (25), 44100.0f);
+    EXPECT_EQ (plugin.getParameter (25), rateAsRead (44100.0));
+    EXPECT_EQ (plugin.text (effGetParamDisplay, 25), "44100.00");
 
     plugin.start (32000.0, 256);
-    EXPECT_EQ (plugin.getParameter (25), 32000.0f);
+    EXPECT_EQ (plugin.getParameter (25), rateAsRead (32000.0));
+    EXPECT_EQ (plugin.text (effGetParamDisplay, 25), "32000.00");
     plugin.stop();
 }
 
@@ -179,7 +184,7 @@ TEST (Vst2Host, ARateChangeWhilePlayingSoundsLikeAFreshInstance)
         ASSERT_TRUE (fresh.setArrangement (2, 2));
         fresh.start (rate, 256);
         EXPECT_EQ (out, fresh.process (input, 2, 256)) << rate;
-        EXPECT_EQ (playing.getParameter (25), (float) rate) << "the rate the engine runs at";
+        EXPECT_EQ (playing.getParameter (25), rateAsRead (rate)) << "the rate the engine runs at";
         fresh.stop();
     }
 }

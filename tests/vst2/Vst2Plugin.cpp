@@ -68,6 +68,8 @@ t_fstPtrInt Plugin::hostCallback (AEffect* effect, int opcode, int index, t_fstP
             return ptr != nullptr && std::strcmp (static_cast<const char*> (ptr), "sizeWindow") == 0 ? 1 : 0;
         case audioMasterSizeWindow:
             return plugin != nullptr && plugin->resizeEditorWindow && plugin->resizeEditorWindow (index, (int) value) ? 1 : 0;
+        case audioMasterGetCurrentProcessLevel:
+            return plugin != nullptr && plugin->processLevelOffline ? kVstProcessLevelOffline : kVstProcessLevelRealtime;
         default:
             return 0;
     }
@@ -123,8 +125,16 @@ void Plugin::setChunk (const std::vector<char>& chunk)
 
 std::vector<std::vector<float>> Plugin::process (const std::vector<std::vector<float>>& input, int outputs, int blockSize)
 {
-    return quillon::test::processInBlocks (input, outputs, blockSize, [this] (float** ins, float** outs, int n)
+    return process (input, outputs, blockSize, [] (int) {});
+}
+
+std::vector<std::vector<float>> Plugin::process (const std::vector<std::vector<float>>& input, int outputs, int blockSize,
+                                                 const std::function<void (int block)>& beforeBlock)
+{
+    int block = 0;
+    return quillon::test::processInBlocks (input, outputs, blockSize, [&] (float** ins, float** outs, int n)
     {
+        beforeBlock (block++);
         instance->processReplacing (instance, ins, outs, n);
     });
 }

@@ -43,6 +43,15 @@ public:
     /** processReplacing over channel vectors, in blocks of blockSize. */
     std::vector<std::vector<float>> process (const std::vector<std::vector<float>>& input, int outputs, int blockSize);
 
+    /** The same, calling beforeBlock (block number) before each block, as a host
+        playing automation does. */
+    std::vector<std::vector<float>> process (const std::vector<std::vector<float>>& input, int outputs, int blockSize,
+                                             const std::function<void (int block)>& beforeBlock);
+
+    /** What the host answers when asked for its process level: offline (a bounce
+        faster than real time) or real time. Before start (), as hosts set it. */
+    void renderOffline (bool offline) noexcept { processLevelOffline = offline; }
+
     /** Lets the plug-in run its message loop for a while, as a host's idle calls do. */
     void idleFor (int milliseconds);
 
@@ -63,6 +72,7 @@ public:
 
 private:
     AEffect* instance = nullptr;
+    bool processLevelOffline = false;
 
     static t_fstPtrInt hostCallback (AEffect*, int opcode, int index, t_fstPtrInt value, void* ptr, float opt);
 };

@@ -597,7 +597,7 @@ bool Plugin::setArrangement (int inputs, int outputs)
 
 void Plugin::start (double sampleRate, int blockSize)
 {
-    Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, blockSize, sampleRate };
+    Vst::ProcessSetup setup { processOffline ? Vst::kOffline : Vst::kRealtime, Vst::kSample32, blockSize, sampleRate };
     if (processor->setupProcessing (setup) != kResultOk)
         throw std::runtime_error ("setupProcessing refused");
 
@@ -635,10 +635,19 @@ void Plugin::setState (const std::vector<char>& state)
 
 std::vector<std::vector<float>> Plugin::process (const std::vector<std::vector<float>>& input, int outputs, int blockSize)
 {
+    return process (input, outputs, blockSize, [] (int) {});
+}
+
+std::vector<std::vector<float>> Plugin::process (const std::vector<std::vector<float>>& input, int outputs, int blockSize,
+                                                 const std::function<void (int block)>& beforeBlock)
+{
     const auto inputs = (int32) input.size();
+    int block = 0;
 
     return quillon::test::processInBlocks (input, outputs, blockSize, [&] (float** ins, float** outs, int n)
     {
+        beforeBlock (block++);
+
         Vst::AudioBusBuffers in, out;
         in.numChannels = inputs;
         in.channelBuffers32 = ins;
@@ -654,7 +663,7 @@ std::vector<std::vector<float>> Plugin::process (const std::vector<std::vector<f
         Vst::ProcessData data;
         data.inputParameterChanges = &changes;
         data.outputParameterChanges = &reported;
-        data.processMode = Vst::kRealtime;
+        data.processMode = processOffline ? Vst::kOffline : Vst::kRealtime;
         data.symbolicSampleSize = Vst::kSample32;
         data.numSamples = (int32) n;
         data.numInputs = 1;

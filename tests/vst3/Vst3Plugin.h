@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,6 +93,15 @@ public:
         plug-in reports in a block are handed to the controller, as hosts do. */
     std::vector<std::vector<float>> process (const std::vector<std::vector<float>>& input, int outputs, int blockSize);
 
+    /** The same, calling beforeBlock (block number) before each block, as a host
+        playing automation does. */
+    std::vector<std::vector<float>> process (const std::vector<std::vector<float>>& input, int outputs, int blockSize,
+                                             const std::function<void (int block)>& beforeBlock);
+
+    /** The process mode the host sets up and processes in: offline (a bounce) or real
+        time. Before start (), as hosts set it. */
+    void renderOffline (bool offline) noexcept { processOffline = offline; }
+
 private:
     friend class Editor; // it asks the controller for its view
 
@@ -100,7 +110,7 @@ private:
     Steinberg::Vst::IComponent* component = nullptr;
     Steinberg::Vst::IAudioProcessor* processor = nullptr;
     Steinberg::Vst::IEditController* controller = nullptr;
-    bool separateController = false, connected = false, started = false;
+    bool separateController = false, connected = false, started = false, processOffline = false;
     std::vector<std::pair<std::uint32_t, double>> pendingChanges;
 };
 
