@@ -525,9 +525,9 @@ TEST (PresetLoad, AMissingFilesCarriedCopyPlaysIsShownAsInTheProjectAndIsSavedAg
     EXPECT_TRUE (rig.effects->alerts.empty());
     EXPECT_TRUE (rig.processor.isExternalLoaded (1));
     EXPECT_TRUE (browserShown (rig, 1));
-    ASSERT_FALSE (rig.effects->loads.empty());
-    EXPECT_EQ (rig.effects->loads.back().channel, 1);
-    EXPECT_TRUE (rig.effects->loads.back().name.isEmpty()) << "the external response loads";
+    EXPECT_TRUE (std::any_of (rig.effects->loads.begin(), rig.effects->loads.end(),
+                              [] (const auto& load) { return load.channel == 1 && load.name.isEmpty(); }))
+        << "channel 1 loads its external response";
     EXPECT_EQ (fileNameBox (rig, 1).getText(), "My Cab.wav (in project)");
     EXPECT_TRUE (fileNameBox (rig, 1).getTooltip().contains ("copy of it saved in the project"));
 

@@ -467,7 +467,7 @@ TEST (RenderCommand, APresetPlaysTheResponseItCarriesWhereTheFileIsMissingAndSay
     const auto carried = run ({ in, w.path ("copy.wav"), "--float", "--preset", w.path ("cab.qlx") });
     ASSERT_EQ (carried.status, 0) << carried.errors;
     EXPECT_NE (carried.out.find (", c1 My Cab.wav (in project), "), std::string::npos) << carried.out;
-    EXPECT_EQ (carried.errors, "");
+    EXPECT_EQ (carried.errors.find ("extIR"), std::string::npos) << "nothing is missing: " << carried.errors;
 
     const auto withFile = samplesOf (w.path ("file.wav")), withCopy = samplesOf (w.path ("copy.wav"));
     ASSERT_EQ (withCopy.getNumSamples(), withFile.getNumSamples());

@@ -81,17 +81,22 @@ def lv2_steps(lv2_render, lv2_dir, uri, work, rate, failures, rows, sizes):
 
     os.makedirs(saved, exist_ok=True)
     subprocess.run([lv2_render, lv2_dir, uri, str(rate), "2", "256", signal, present, imported, saved], check=True)
+    built_in = os.path.join(work, f"lv2-{rate}-built-in.f32")
+    subprocess.run([lv2_render, lv2_dir, uri, str(rate), "2", "256", signal, built_in], check=True)
     os.remove(cab)
     subprocess.run([lv2_render, lv2_dir, uri, str(rate), "2", "256", signal, moved, os.path.join(saved, "state.ttl")], check=True)
 
-    compare(f"LV2 at {rate} Hz", np.fromfile(present, dtype="<f4"), np.fromfile(moved, dtype="<f4"), failures, rows)
+    compare(f"LV2 at {rate} Hz", np.fromfile(present, dtype="<f4"), np.fromfile(moved, dtype="<f4"), np.fromfile(built_in, dtype="<f4"),
+            failures, rows)
     sizes.append(f"| LV2 state file at {rate} Hz | | {os.path.getsize(os.path.join(saved, 'state.ttl'))} |")
 
 
-def compare(name, with_file, with_copy, failures, rows):
+def compare(name, with_file, with_copy, built_in, failures, rows):
+    """The copy must sound as the file did, and the file unlike the built-in response it replaced."""
     peak = float(np.max(np.abs(with_file)))
     difference = float(np.max(np.abs(with_file - with_copy))) if with_file.shape == with_copy.shape else float("inf")
-    ok = peak > 1e-3 and difference <= 1e-6 * peak
+    imported = with_file.shape == built_in.shape and float(np.max(np.abs(with_file - built_in))) > 0.01 * peak
+    ok = peak > 1e-3 and difference <= 1e-6 * peak and imported
     rows.append(f"| {name} | {peak:.4f} | {difference:.2e} | {'yes' if ok else 'NO'} |")
     if not ok:
         failures.append(f"{name}: largest difference {difference:.3g} against a peak of {peak:.3g}")
@@ -111,7 +116,8 @@ def plugin_steps(plugin_render, fmt, plugin, work, rate, failures, rows, sizes):
     os.remove(cab)
     subprocess.run([plugin_render, fmt, plugin, moved, "--rate", str(rate), "--state", saved], check=True)
 
-    compare(f"{fmt.upper()} at {rate} Hz", np.fromfile(present, dtype="<f4"), np.fromfile(moved, dtype="<f4"), failures, rows)
+    compare(f"{fmt.upper()} at {rate} Hz", np.fromfile(present, dtype="<f4"), np.fromfile(moved, dtype="<f4"),
+            np.fromfile(os.path.join(work, "plain.f32"), dtype="<f4"), failures, rows)
     sizes.append(f"| {fmt.upper()} state at {rate} Hz | {os.path.getsize(plain)} | {os.path.getsize(saved)} |")
     if b"CARRIEDRESPONSE" not in open(saved, "rb").read():
         failures.append(f"{fmt} state at {rate} Hz carries no response")
@@ -132,7 +138,8 @@ def renderer_steps(quillon_render, work, rate, failures, rows, sizes):
     report = subprocess.run([quillon_render, source, moved, "--float", "--force", "--preset", preset], check=True,
                             capture_output=True, text=True).stdout
 
-    compare(f"quillon-render at {rate} Hz", float_samples(present), float_samples(moved), failures, rows)
+    compare(f"quillon-render at {rate} Hz", float_samples(present), float_samples(moved), float_samples(os.path.join(work, "plain.wav")),
+            failures, rows)
     sizes.append(f"| preset ({rate} Hz run) | {os.path.getsize(plain)} | {os.path.getsize(preset)} |")
     if "c1 My Cab.wav (in project)" not in report:
         failures.append(f"quillon-render's report does not say the copy played: {report.strip()}")
