@@ -7,7 +7,8 @@
 #
 # Builds the plug-in's shared code with clang's coverage instrumentation and
 # AddressSanitizer in build-fuzz/, seeds each corpus with real files (built-in
-# responses, the example presets, states made from them) and a few edge cases, and
+# responses, the example presets, states made from them, and presets and states
+# carrying copies of external responses) and a few edge cases, and
 # fuzzes each with a 512 MB allocation limit, one after the other on one core.
 set -euo pipefail
 cd "$(dirname "$0")/.."
