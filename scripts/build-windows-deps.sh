@@ -71,9 +71,11 @@ cp libjpeg-turbo-*/jpegint.h "$prefix/include/" # JUCE's loader asks for libjpeg
 (cd fftw3-*/ && ./configure -q --host=$host --prefix="$prefix" --disable-shared --enable-static \
     --enable-single --enable-sse2 --enable-avx --with-our-malloc --disable-fortran --disable-doc && make -s -j"$jobs" install) > /dev/null
 
-# Debian's source keeps the library in expat/, with its CMake build.
+# Debian's source keeps the library in expat/, with its CMake build. We refuse document
+# type declarations, so the DTD machinery is left out (Debian's patches to it also
+# assume the autotools build).
 cmake -S expat-*/expat -B expat -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DEXPAT_SHARED_LIBS=OFF \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DEXPAT_SHARED_LIBS=OFF -DEXPAT_DTD=OFF \
     -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF > /dev/null
 cmake --build expat -j"$jobs" --target install > /dev/null
 
