@@ -7,7 +7,8 @@
 #
 # Builds the plug-in's shared code with clang's coverage instrumentation and
 # AddressSanitizer in build-fuzz/, seeds each corpus with real files (built-in
-# responses, the example presets, states made from them) and a few edge cases, and
+# responses, the example presets, states made from them, and presets and states
+# carrying copies of external responses) and a few edge cases, and
 # fuzzes each with a 512 MB allocation limit, one after the other on one core.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,6 +24,46 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
     -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address" -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address"
 cmake --build build-fuzz -j"$(nproc)" --target "${fuzzers[@]}"
 
+# Seeds whose settings carry external responses (the CARRIEDRESPONSE children a
+# project or preset holds while its channels play response files): channel 1 the
+# built-in 1960 at 44.1 kHz, channel 2 the Motown at 48 kHz, as presets or state blocks.
+carried_seeds() {
+    python3 - "$1" "$2" examples/*.qlx <<'PYTHON'
+import base64, math, pathlib, re, struct, sys, zlib
+kind, corpus, presets = sys.argv[1], pathlib.Path(sys.argv[2]), sys.argv[3:]
+
+def response(name, rate):
+    data = pathlib.Path("resources/responses", name + ".wav").read_bytes()[44:44 + 3 * 1024]
+    samples = [int.from_bytes(data[i:i + 3], "little", signed=True) / 8388608 for i in range(0, len(data), 3)]
+    count = math.ceil(1024 * rate / 44100)
+    return (samples + [0.0] * count)[:count]
+
+def carried(channel, name, rate):
+    raw = struct.pack("<%df" % len(name[1]), *name[1])
+    return ('<CARRIEDRESPONSE channel="%d" name="%s.wav" sampleRate="%d" checksum="%08x" samples="%s"/>'
+            % (channel, name[0], rate, zlib.crc32(raw), base64.b64encode(raw).decode()))
+
+copies = {1: ("1960 121 On Axis Close", 44100), 2: ("Motown U87 Off Axis Far", 48000)}
+for preset in map(pathlib.Path, presets):
+    element = re.search(r"<QUILLONSETTINGS.*?/>", preset.read_text(), re.S).group(0)
+    element = " ".join(element.split())
+    for channels in ((1,), (1, 2)):
+        text = element
+        children = ""
+        for c in channels:
+            name, rate = copies[c]
+            text = text.replace('c%dextIR=""' % c, 'c%dextIR="/nowhere/%s.wav"' % (c, name)).replace('c%dextIRLoaded="0"' % c, 'c%dextIRLoaded="1"' % c)
+            children += carried(c, (name, response(name, rate)), rate)
+        text = text[:-2] + ">" + children + "</QUILLONSETTINGS>"
+        stem = "%s-carrying-%d" % (preset.stem, len(channels))
+        if kind == "state":
+            body = text.replace(" c1HPFBypass=", ' sampleRate="48000" c1HPFBypass=', 1).encode()
+            (corpus / (stem + ".state")).write_bytes(b"VC2!" + struct.pack("<I", len(body)) + body + b"\0")
+        else:
+            (corpus / (stem + ".qlx")).write_text('<?xml version="1.0" encoding="UTF-8"?>\n\n' + text + "\n")
+PYTHON
+}
+
 seed() {
     local corpus="build-fuzz/$1-corpus"
     mkdir -p "$corpus"
@@ -31,7 +72,8 @@ seed() {
             cp resources/responses/"1960 121 On Axis Close.wav" resources/responses/"Motown U87 Off Axis Far.wav" "$corpus/"
             cp examples/di-guitar.wav "$corpus/" ;;
         preset_file_fuzzer)
-            cp examples/*.qlx "$corpus/" ;;
+            cp examples/*.qlx "$corpus/"
+            carried_seeds preset "$corpus" ;;
         render_input_fuzzer)
             cp tests/fuzz/render-seeds/* "$corpus/" ;;
         state_block_fuzzer)
@@ -44,7 +86,7 @@ for preset in map(pathlib.Path, sys.argv[2:]):
     text = " ".join(element.split()).replace(" c1HPFBypass=", ' sampleRate="48000" c1HPFBypass=', 1).encode()
     (corpus / (preset.stem + ".state")).write_bytes(b"VC2!" + struct.pack("<I", len(text)) + text + b"\0")
 PYTHON
-            ;;
+            carried_seeds state "$corpus" ;;
     esac
     echo "$corpus"
 }

@@ -61,4 +61,26 @@ juce::String unloadTooltip (int channel)
     return "Unload the external IR from Channel " + juce::String (channel);
 }
 
+juce::String carriedResponseName (const juce::String& fileName)
+{
+    return fileName + " (in project)";
+}
+
+juce::String carriedResponseTooltip (const juce::String& fileName, int channel)
+{
+    return "The file " + fileName + " is missing here: Channel " + juce::String (channel)
+         + " plays the copy of it saved in the project";
+}
+
+juce::String missingResponseName (const juce::String& fileName)
+{
+    return fileName + " (missing)";
+}
+
+juce::String missingResponseTooltip (const juce::String& path, int channel)
+{
+    return "The file " + path + " cannot be found: Channel " + juce::String (channel)
+         + " plays its built-in response until the file is back or another one is picked";
+}
+
 } // namespace quillon::texts

@@ -30,4 +30,13 @@ juce::String bypassTooltip (const char* stage, bool bypassed);
 juce::String importTooltip (int channel);
 juce::String unloadTooltip (int channel);
 
+/** A channel's file browser while the copy of its response carried in the project plays:
+    "My Cab.wav (in project)", and why. */
+juce::String carriedResponseName (const juce::String& fileName);
+juce::String carriedResponseTooltip (const juce::String& fileName, int channel);
+
+/** The same while its file is missing and nothing was carried: the built-in response plays. */
+juce::String missingResponseName (const juce::String& fileName);
+juce::String missingResponseTooltip (const juce::String& path, int channel);
+
 } // namespace quillon::texts

@@ -92,7 +92,10 @@ void PresetLoad::loadExternalResponses (const StoredSettings& settings, const ju
         // The preset's path, or none, is the channel's file from now on, played or not.
         processor.setExternalFile (channel, settings.externalFiles[c]);
 
-        if (settings.externalLoaded[c] && RegularFileInputStream::isRegularFile (settings.externalFiles[c]))
+        // The copy the preset carries plays where the file is missing.
+        processor.setCarriedResponse (channel, settings.externalLoaded[c] ? settings.carried[c] : std::nullopt);
+
+        if (settings.externalLoaded[c] && (RegularFileInputStream::isRegularFile (settings.externalFiles[c]) || settings.carried[c]))
         {
             responses.playFile (channel, settings.externalFiles[c]);
             continue;

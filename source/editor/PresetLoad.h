@@ -47,8 +47,9 @@ public:
 private:
     void loadSelectors (const StoredSettings& settings, int channel);
     void loadKnobs (const StoredSettings& settings, int first, int end);
-    /** Each channel plays its file when its flag is set and the file is there, and is
-        built-in otherwise; files that are gone are reported as the preset spells them. */
+    /** Each channel plays its file when its flag is set and the file is there, or else
+        the copy of it the preset carries, and is built-in otherwise; files that are gone
+        with nothing carried are reported as the preset spells them. */
     void loadExternalResponses (const StoredSettings& settings, const juce::XmlElement& preset);
 
     QuillonAudioProcessor& processor;

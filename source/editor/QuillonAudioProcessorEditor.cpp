@@ -130,6 +130,9 @@ QuillonAudioProcessorEditor::~QuillonAudioProcessorEditor()
     presetLoad.reset();
     responseImport.reset();
 
+    for (auto& note : responseNotes)
+        note.reset();
+
     for (auto& browser : browsers)
         browser.reset();
 }
@@ -301,6 +304,12 @@ void QuillonAudioProcessorEditor::addBrowsers()
 
     for (auto& browser : browsers)
         browser->addListener (this);
+
+    for (size_t i = 0; i < browsers.size(); ++i)
+    {
+        responseNotes[i] = std::make_unique<ExternalResponseNote> (*browsers[i], (int) i + 1);
+        responseNotes[i]->update (quillonProcessor);
+    }
 }
 
 void QuillonAudioProcessorEditor::placeBrowsers()
@@ -499,6 +508,9 @@ void QuillonAudioProcessorEditor::timerCallback (int timerID)
 
 void QuillonAudioProcessorEditor::refreshFromProcessor()
 {
+    for (auto& note : responseNotes)
+        note->update (quillonProcessor);
+
     refreshSelectors (1);
     refreshKnobs (layout::c1HighPass, layout::c2HighPass);
     refreshKnobs (layout::c2HighPass, layout::masterLevel);

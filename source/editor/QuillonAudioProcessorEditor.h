@@ -5,6 +5,7 @@
 #include "EditorSurface.h"
 #include "FileDrop.h"
 #include "FilmStripKnob.h"
+#include "ExternalResponseNote.h"
 #include "PresetLoad.h"
 #include "ResponseImport.h"
 
@@ -170,6 +171,7 @@ private:
     std::unique_ptr<juce::FileChooser> chooser;
     std::unique_ptr<quillon::ResponseImport> responseImport;
     std::unique_ptr<quillon::PresetLoad> presetLoad;
+    std::array<std::unique_ptr<quillon::ExternalResponseNote>, 2> responseNotes;
 
     quillon::FileDrop fileDrop;
     std::optional<quillon::DropTarget> dropHighlight;

@@ -49,7 +49,11 @@ void ResponseImport::playFile (int channel, const juce::File& file)
 {
     processor.setExternalFile (channel, file);
     window.presentResponseSource (channel);
-    showStoredFile (channel);
+
+    // A missing file's copy carried in a preset plays; the browser stays where it was.
+    if (RegularFileInputStream::isRegularFile (file))
+        showStoredFile (channel);
+
     effects->loadExternalResponse (channel);
 }
 

@@ -45,7 +45,8 @@ public:
     /** Built-in mode, playing the response the selectors last spelled. */
     void enterBuiltInMode (int channel);
 
-    /** External mode playing a file that is there, shown in the browser (a preset's). */
+    /** External mode playing a preset's file, shown in the browser; while the file is
+        missing, the copy of it the preset carried (given to the processor first). */
     void playFile (int channel, const juce::File& file);
 
     /** A file given to the channel whatever mode it is in (a file dropped on its

@@ -16,14 +16,30 @@ namespace
     constexpr double builtInRate = 44100.0;
     constexpr double builtInLength = 1024.0;
 
+    /** How late a response from ownRate plays at the engine rate: as late as a built-in
+        response does there (not at all at 44.1 kHz, where it is not resampled), so the
+        two channels line up whatever their files' rates; later only when ownRate forces
+        it. Nothing when the response plays as it is. */
+    std::optional<double> resamplingDelay (double ownRate, double engineRate)
+    {
+        const auto aligned = engineRate == builtInRate ? 0.0 : qordsp::minimumResamplingDelay (builtInRate, engineRate);
+
+        if (ownRate == engineRate && aligned == 0.0)
+            return std::nullopt;
+
+        return std::max (aligned, qordsp::minimumResamplingDelay (ownRate, engineRate));
+    }
+
     /** The response at the engine rate, with the same gain and time span as at its own
         rate: a response has b / a times as many samples at rate b, each a / b as large. */
     qordsp::Buffer atEngineRate (const qordsp::Buffer& response, double ownRate, double engineRate)
     {
-        if (ownRate == engineRate)
+        const auto delay = resamplingDelay (ownRate, engineRate);
+
+        if (! delay)
             return response;
 
-        auto resampled = qordsp::resampleBandLimited (response, ownRate, engineRate);
+        auto resampled = qordsp::resampleBandLimited (response, ownRate, engineRate, *delay);
         const auto gain = (float) (ownRate / engineRate);
 
         for (int32_t i = 0; i < resampled.numFrames(); ++i)
@@ -52,6 +68,16 @@ namespace
     bool fitsAsResponse (double samples) noexcept
     {
         return samples >= 1.0 && samples <= (double) IRLoader::maxResponseSamples;
+    }
+
+    /** Whether a response of this many samples fits both at its own rate and at the engine's. */
+    bool fitsAtBothRates (double samples, double ownRate, double engineRate)
+    {
+        if (! fitsAsResponse (samples))
+            return false;
+
+        const auto delay = resamplingDelay (ownRate, engineRate);
+        return ! delay || fitsAsResponse (qordsp::resampledFrames ((int32_t) samples, ownRate, engineRate, *delay));
     }
 
     /** Where a data chunk whose size was never filled in (0) keeps its size field,
@@ -153,15 +179,19 @@ qordsp::Buffer IRLoader::loadFromMemory (const void* bytes, int size, double eng
     std::unique_ptr<juce::AudioFormatReader> reader (
         wav.createReaderFor (new juce::MemoryInputStream (bytes, (size_t) size, false), true));
 
-    if (reader == nullptr || ! fitsAsResponse ((double) reader->lengthInSamples)
-        || ! fitsAsResponse ((double) reader->lengthInSamples * engineRate / builtInRate))
+    if (reader == nullptr || ! fitsAtBothRates ((double) reader->lengthInSamples, builtInRate, engineRate))
         return current;
 
     current = atEngineRate (readFirstChannel (*reader, (int) reader->lengthInSamples), builtInRate, engineRate);
     return current;
 }
 
-qordsp::Buffer IRLoader::loadFromFile (const juce::File& file, double engineRate)
+double IRLoader::samplesRead (double fileRate)
+{
+    return std::ceil (builtInLength * fileRate / builtInRate);
+}
+
+std::optional<ExternalResponse> IRLoader::readFile (const juce::File& file)
 {
     const auto reader = openAudioFile (file);
 
@@ -169,13 +199,12 @@ qordsp::Buffer IRLoader::loadFromFile (const juce::File& file, double engineRate
     // has nothing to read, and the reader mishandles absurd channel counts.
     if (reader == nullptr || ! (reader->sampleRate > 0.0) || reader->lengthInSamples <= 0
         || reader->numChannels == 0 || reader->numChannels > maxChannels)
-        return {};
+        return std::nullopt;
 
-    // As long as a built-in response lasts, whatever the file's rate.
-    const auto n = std::ceil (builtInLength * reader->sampleRate / builtInRate);
+    const auto n = samplesRead (reader->sampleRate);
 
-    if (! fitsAsResponse (n) || ! fitsAsResponse (n * engineRate / reader->sampleRate))
-        return {};
+    if (! fitsAsResponse (n))
+        return std::nullopt;
 
     // JUCE's FLAC reader takes a new rate from any stream header it meets while
     // reading; the rate checked above is the one the samples are resampled from.
@@ -183,10 +212,30 @@ qordsp::Buffer IRLoader::loadFromFile (const juce::File& file, double engineRate
     const auto response = readFirstChannel (*reader, (int) n);
 
     if (! holdsSound (response))
+        return std::nullopt;
+
+    const auto* samples = response.channel (0);
+    return ExternalResponse { { samples, samples + response.numFrames() }, fileRate, file.getFileName() };
+}
+
+qordsp::Buffer IRLoader::loadExternal (const ExternalResponse& response, double engineRate)
+{
+    if (! (response.sampleRate > 0.0) || ! fitsAtBothRates ((double) response.samples.size(), response.sampleRate, engineRate))
         return {};
 
-    current = atEngineRate (response, fileRate, engineRate);
+    const qordsp::Buffer samples ((int32_t) response.samples.size(), response.samples.data());
+
+    if (! holdsSound (samples))
+        return {};
+
+    current = atEngineRate (samples, response.sampleRate, engineRate);
     return current;
+}
+
+qordsp::Buffer IRLoader::loadFromFile (const juce::File& file, double engineRate)
+{
+    const auto response = readFile (file);
+    return response ? loadExternal (*response, engineRate) : qordsp::Buffer();
 }
 
 bool IRLoader::isResponseFile (const juce::File& file)

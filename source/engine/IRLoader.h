@@ -1,8 +1,11 @@
 #pragma once
 
 #include "Buffer.h"
+#include "ExternalResponse.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
+
+#include <optional>
 
 namespace quillon
 {
@@ -24,8 +27,20 @@ public:
         read as a response gives an empty buffer and leaves the current response as it was. */
     qordsp::Buffer loadFromFile (const juce::File& file, double engineRate);
 
+    /** What loadFromFile reads of a file before resampling; nothing when the file
+        cannot be read as a response. */
+    static std::optional<ExternalResponse> readFile (const juce::File& file);
+
+    /** Brings what was read from a file (or carried in a project) to the engine rate, as
+        loadFromFile does; an empty buffer, and the current response left as it was,
+        when it holds no sound or would be too long at that rate. */
+    qordsp::Buffer loadExternal (const ExternalResponse& response, double engineRate);
+
     /** Whether the file gives a response: what loadFromFile refuses, this refuses. */
     static bool isResponseFile (const juce::File& file);
+
+    /** How many samples of a file at this rate are read: as long as a built-in response lasts. */
+    static double samplesRead (double fileRate);
 
     /** The names of the files it reads, as a file browser's wildcards. */
    #if JUCE_USE_FLAC

@@ -54,6 +54,10 @@ Contents parse (const juce::MemoryBlock& text)
     if (! root->getTagName().equalsIgnoreCase (savedState::tag))
         return {};
 
+    // A carried response that is broken makes the whole preset so.
+    if (! carriedResponse::fromXml (*root))
+        return { nullptr, true };
+
     return { std::move (root), false };
 }
 

@@ -30,7 +30,8 @@ struct Contents
         (letter case aside); nullptr otherwise. */
     std::unique_ptr<juce::XmlElement> settings;
 
-    /** The file could not be read or is not a well-formed XML document. */
+    /** The file could not be read, is not a well-formed XML document, or carries a
+        broken response (see CarriedResponse.h). */
     bool malformed = false;
 
     /** The file is longer than any preset (maxFileBytes) and was not read. */

@@ -5,7 +5,6 @@
 #include "FactoryPresets.h"
 #include "HostParameter.h"
 #include "EditorFactory.h"
-#include "RegularFileInputStream.h"
 #include "ResponseCatalogue.h"
 #include "SignalGuard.h"
 #include "Vst2ParameterWrite.h"
@@ -177,11 +176,25 @@ void QuillonAudioProcessor::loadExternalResponse (int channel)
 {
     const std::scoped_lock lock (responseLock);
     const qordsp::SettingsScope scope (dspSettings);
+    externalResponses[(size_t) channel - 1].refresh (externalFiles[(size_t) channel - 1]);
     playExternal (channel);
 }
 
+void QuillonAudioProcessor::setCarriedResponse (int channel, std::optional<ExternalResponse> copy)
+{
+    const std::scoped_lock lock (responseLock);
+    externalResponses[(size_t) channel - 1].adopt (std::move (copy));
+}
+
+std::pair<ChannelExternalResponse::Source, juce::String> QuillonAudioProcessor::getExternalSource (int channel) const
+{
+    const std::scoped_lock lock (responseLock);
+    const auto& external = externalResponses[(size_t) channel - 1];
+    return { external.source(), external.response() ? external.response()->fileName : juce::String() };
+}
+
 /** A host changed a selection: the channel plays what it now names, unless it plays
-    that already or plays its external file. */
+    that already or plays an external response. */
 void QuillonAudioProcessor::followSelection (int channel)
 {
     const std::scoped_lock lock (responseLock);
@@ -189,16 +202,26 @@ void QuillonAudioProcessor::followSelection (int channel)
     composeResponseName (channel);
 
     const auto& name = selections[(size_t) channel - 1].name;
+    const bool playsExternal = isExternalLoaded (channel) && externalResponses[(size_t) channel - 1].response();
 
-    if (! isExternalLoaded (channel) && name != playingBuiltIn[(size_t) channel - 1])
+    if (! playsExternal && name != playingBuiltIn[(size_t) channel - 1])
         playBuiltIn (channel, name);
 }
 
-/** The channel's flag and file decide: a built-in response, the external file, or
-    (flag set, file missing) whatever the channel plays now. Caller holds the lock. */
+/** The channel's flag decides: a built-in response, or the external file, or its
+    carried copy while the file is missing. With neither the channel plays the built-in
+    response its selectors spell, as a preset with a missing file gives it, and keeps
+    its flag and path, so the project plays the file again where it is found. Caller
+    holds the lock. */
 void QuillonAudioProcessor::loadChannelResponse (int channel)
 {
-    if (isExternalLoaded (channel))
+    auto& external = externalResponses[(size_t) channel - 1];
+    const bool wantsExternal = isExternalLoaded (channel);
+
+    if (wantsExternal)
+        external.refresh (externalFiles[(size_t) channel - 1]);
+
+    if (wantsExternal && external.response())
         playExternal (channel);
     else
         playBuiltIn (channel, selections[(size_t) channel - 1].name);
@@ -214,15 +237,16 @@ void QuillonAudioProcessor::playBuiltIn (int channel, const juce::String& name)
     playingBuiltIn[(size_t) channel - 1] = name;
 }
 
-/** Caller holds the lock. */
+/** What the channel has of its external response: read from its file, or carried.
+    Caller holds the lock. */
 void QuillonAudioProcessor::playExternal (int channel)
 {
-    const auto& file = externalFiles[(size_t) channel - 1];
+    const auto& response = externalResponses[(size_t) channel - 1].response();
 
-    if (! graph.isBuilt() || ! RegularFileInputStream::isRegularFile (file))
+    if (! graph.isBuilt() || ! response)
         return;
 
-    switchResponse (channel, loader.loadFromFile (file, engineSampleRate.load()));
+    switchResponse (channel, loader.loadExternal (*response, engineSampleRate.load()));
     playingBuiltIn[(size_t) channel - 1] = {};
 }
 
@@ -358,6 +382,12 @@ StoredSettings QuillonAudioProcessor::getStoredSettings() const
     s.sampleRate = engineSampleRate.load();
     s.externalFiles = { getExternalFile (1), getExternalFile (2) };
     s.externalLoaded = { isExternalLoaded (1), isExternalLoaded (2) };
+
+    const std::scoped_lock lock (responseLock);
+    for (size_t c = 0; c < 2; ++c)
+        if (s.externalLoaded[c])
+            s.carried[c] = externalResponses[c].response();
+
     return s;
 }
 
@@ -392,6 +422,7 @@ void QuillonAudioProcessor::restore (const juce::XmlElement& element)
     {
         externalFiles[(size_t) channel - 1] = restored.externalFiles[(size_t) channel - 1];
         writeShared (parameters[(size_t) externalFlagIndex (channel)], restored.externalLoaded[(size_t) channel - 1] ? 1.0f : 0.0f);
+        externalResponses[(size_t) channel - 1].adopt (restored.carried[(size_t) channel - 1]);
     }
 
     engineValues.deriveAll (parameters);

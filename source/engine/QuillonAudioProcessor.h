@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BypassDelay.h"
+#include "ChannelExternalResponse.h"
 #include "DeferringDeleter.h"
 #include "EngineValues.h"
 #include "IRLoader.h"
@@ -105,8 +106,17 @@ public:
         the calling thread; the audio thread switches at its next block. */
     void loadBuiltInResponse (int channel, const juce::String& name);
 
-    /** The same with the channel's external file; nothing happens while it is missing. */
+    /** The same with the channel's external file, or, while it is missing or gives no
+        response, with what the channel has of it (a carried copy); nothing happens
+        when there is neither. */
     void loadExternalResponse (int channel);
+
+    /** Gives channel 1 or 2 a preset's copy of its external response, or none; it plays
+        at the next loadExternalResponse when the file is missing. */
+    void setCarriedResponse (int channel, std::optional<quillon::ExternalResponse> copy);
+
+    /** Where channel 1 or 2's external response comes from, and its file's name. */
+    std::pair<quillon::ChannelExternalResponse::Source, juce::String> getExternalSource (int channel) const;
 
     /** The settings as they would be saved. */
     quillon::StoredSettings getStoredSettings() const;
@@ -142,6 +152,7 @@ private:
     mutable std::mutex responseLock;
     std::array<quillon::ResponseSelection, 2> selections;
     std::array<juce::File, 2> externalFiles;
+    std::array<quillon::ChannelExternalResponse, 2> externalResponses;
     std::array<juce::String, 2> playingBuiltIn; // the built-in response each channel was last given, if any
     quillon::IRLoader loader;
     quillon::SignalGraph graph;

@@ -97,6 +97,10 @@ std::unique_ptr<juce::XmlElement> toXml (const StoredSettings& s, bool withSampl
     for (size_t c = 0; c < 2; ++c)
         e->setAttribute (flagAttributes[c], s.externalLoaded[c] ? "1" : "0");
 
+    for (size_t c = 0; c < 2; ++c)
+        if (s.carried[c])
+            e->addChildElement (carriedResponse::toXml (*s.carried[c], (int) c + 1).release());
+
     return e;
 }
 
@@ -104,6 +108,13 @@ bool fromXml (const juce::XmlElement& e, StoredSettings& s)
 {
     if (! e.getTagName().equalsIgnoreCase (tag))
         return false;
+
+    const auto carried = carriedResponse::fromXml (e);
+
+    if (! carried)
+        return false;
+
+    s.carried = *carried;
 
     for (auto index : numberOrder)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CarriedResponse.h"
 #include "Parameters.h"
 
 #include <juce_core/juce_core.h>
@@ -14,6 +15,7 @@ struct StoredSettings
     double sampleRate = 44100.0;
     std::array<juce::File, 2> externalFiles;
     std::array<bool, 2> externalLoaded {};
+    carriedResponse::PerChannel carried; // the external responses the channels play, for where their files are missing
 };
 
 /** The "QUILLONSETTINGS" element: its attributes in their fixed order, numbers as
@@ -29,8 +31,9 @@ namespace savedState
     std::unique_ptr<juce::XmlElement> toXml (const StoredSettings& settings, bool withSampleRate);
 
     /** Reads an element into settings. Absent numbers keep their value; an absent
-        "sampleRate" means 44100, absent paths and flags mean none. False, and
-        nothing changed, when the tag is not ours (letter case aside). */
+        "sampleRate" means 44100, absent paths, flags and carried responses mean none.
+        False, and nothing changed, when the tag is not ours (letter case aside) or a
+        carried response is broken. */
     bool fromXml (const juce::XmlElement& element, StoredSettings& settings);
 
     /** The host's state block: "VC2!", the text's length, the text, a zero. */

@@ -152,6 +152,10 @@ int runRenderCommand (const juce::StringArray& arguments, std::ostream& out, std
 
     const auto& settings = std::get<StoredSettings> (gathered);
 
+    for (const int channel : { 1, 2 })
+        if (const auto warning = missingResponseWarning (settings, channel); warning.isNotEmpty())
+            errors << "quillon-render: warning: " << warning << "\n";
+
     // The preset is written last, but a target it may not have stops the run before any work.
     if (command.savedPreset != juce::File())
         if (const auto refusal = safety.claim (command.savedPreset); refusal.isNotEmpty())

@@ -1,5 +1,6 @@
 #include "RenderReport.h"
 
+#include "IRLoader.h"
 #include "ResponseNames.h"
 
 namespace quillon
@@ -12,17 +13,42 @@ namespace
         return gain > 0.0f ? juce::String (20.0f * std::log10 (gain), 1) : juce::String ("-inf");
     }
 
-    juce::String channelDescription (const StoredSettings& s, int channel)
+    juce::String builtInDescription (const StoredSettings& s, int channel)
     {
-        const auto c = (size_t) channel - 1;
-
-        if (s.externalLoaded[c])
-            return s.externalFiles[c].getFileName();
-
         const auto first = (size_t) (channel == 1 ? parameter::c1Cabinet : parameter::c2Cabinet);
         const auto selection = ResponseSelection::fromParameters (s.values[first], s.values[first + 1], s.values[first + 2], s.values[first + 3]);
         return juce::StringArray (selection.parts.data(), (int) selection.parts.size()).joinIntoString ("/");
     }
+
+    /** A channel whose response file is missing plays the copy its preset carries, or else its built-in response. */
+    juce::String channelDescription (const StoredSettings& s, int channel)
+    {
+        const auto c = (size_t) channel - 1;
+
+        if (! s.externalLoaded[c])
+            return builtInDescription (s, channel);
+
+        if (IRLoader::isResponseFile (s.externalFiles[c]))
+            return s.externalFiles[c].getFileName();
+
+        if (s.carried[c])
+            return s.carried[c]->fileName + " (in project)";
+
+        return builtInDescription (s, channel) + " (" + s.externalFiles[c].getFileName() + " missing)";
+    }
+}
+
+juce::String missingResponseWarning (const StoredSettings& s, int channel)
+{
+    const auto c = (size_t) channel - 1;
+
+    if (! s.externalLoaded[c] || s.carried[c] || IRLoader::isResponseFile (s.externalFiles[c]))
+        return {};
+
+    const auto& file = s.externalFiles[c];
+    return "c" + juce::String (channel) + "extIR names no response file that is there ("
+         + (file == juce::File() ? juce::String ("none") : file.getFullPathName()) + ") and the preset carries no copy of it: channel "
+         + juce::String (channel) + " plays its built-in response " + builtInDescription (s, channel);
 }
 
 juce::String displayPath (const juce::File& file)

@@ -22,6 +22,10 @@ struct RenderReport
     juce::String clippingWarning() const;
 };
 
+/** What to tell when a channel's response file is missing and nothing was carried, so
+    the channel plays its built-in response; empty otherwise. */
+juce::String missingResponseWarning (const StoredSettings& settings, int channel);
+
 /** A path as short as it can be said: relative to the working folder when inside it. */
 juce::String displayPath (const juce::File& file);
 

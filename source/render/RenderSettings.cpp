@@ -26,13 +26,9 @@ namespace
         if (! read)
             return Failure { "not a Quillon preset (not a well-formed QUILLONSETTINGS document): " + preset.getFullPathName() };
 
+        // A response file the preset names but that is missing plays as in the plug-in:
+        // the copy the preset carries, or else the channel's built-in response.
         settings = *read;
-
-        for (size_t c = 0; c < 2; ++c)
-            if (settings.externalLoaded[c] && ! settings.externalFiles[c].existsAsFile())
-                return Failure { "preset " + preset.getFullPathName() + ": c" + juce::String (c + 1) + "extIR names a response file that is not there: "
-                                 + (settings.externalFiles[c] == juce::File() ? juce::String ("(none)") : settings.externalFiles[c].getFullPathName()) };
-
         return std::nullopt;
     }
 
@@ -74,11 +70,16 @@ std::variant<StoredSettings, Failure> gatherRenderSettings (const CommandLine& c
         {
             settings.externalFiles[c] = command.responses[c];
             settings.externalLoaded[c] = true;
-        }
+            settings.carried[c].reset();
 
-        if (settings.externalLoaded[c])
             if (auto failure = checkResponse (settings.externalFiles[c]))
                 return *failure;
+        }
+
+        // What plays is what a saved preset carries, as the plug-in's own presets do.
+        if (settings.externalLoaded[c])
+            if (auto read = IRLoader::readFile (settings.externalFiles[c]))
+                settings.carried[c] = std::move (read);
 
         // Files a preset names but does not play are the user's too.
         if (settings.externalFiles[c].existsAsFile())

@@ -486,6 +486,76 @@ TEST (ResponseImport, TheClickedBrowserDecidesTheChannelAtEveryScale)
     }
 }
 
+namespace
+{
+    /** The settings of a project whose channel 1 played "My Cab.wav", a file not here. */
+    StoredSettings carryingMyCab (bool withCopy)
+    {
+        auto settings = QuillonAudioProcessor().getStoredSettings();
+        settings.externalLoaded = { true, false };
+        settings.externalFiles[0] = juce::File ("/nowhere/My Cab.wav");
+
+        if (withCopy)
+        {
+            settings.carried[0] = ExternalResponse { std::vector<float> (1115), 48000.0, "My Cab.wav" };
+            settings.carried[0]->samples[0] = 0.5f;
+        }
+
+        return settings;
+    }
+
+    juce::TextEditor& fileNameBox (EditorRig& rig, int channel)
+    {
+        for (auto* child : browser (rig, channel).getChildren())
+            if (auto* box = dynamic_cast<juce::TextEditor*> (child))
+                return *box;
+
+        throw std::logic_error ("a file browser without its file name box");
+    }
+}
+
+TEST (PresetLoad, AMissingFilesCarriedCopyPlaysIsShownAsInTheProjectAndIsSavedAgain)
+{
+    Scratch scratch;
+    const auto preset = scratch.folder.getChildFile ("carried.qlx");
+    ASSERT_TRUE (presets::write (carryingMyCab (true), preset).wasOk());
+    BehaviourRig rig;
+    loadAndSettle (rig, preset);
+
+    EXPECT_TRUE (rig.effects->alerts.empty());
+    EXPECT_TRUE (rig.processor.isExternalLoaded (1));
+    EXPECT_TRUE (browserShown (rig, 1));
+    EXPECT_TRUE (std::any_of (rig.effects->loads.begin(), rig.effects->loads.end(),
+                              [] (const auto& load) { return load.channel == 1 && load.name.isEmpty(); }))
+        << "channel 1 loads its external response";
+    EXPECT_EQ (fileNameBox (rig, 1).getText(), "My Cab.wav (in project)");
+    EXPECT_TRUE (fileNameBox (rig, 1).getTooltip().contains ("copy of it saved in the project"));
+
+    const auto again = scratch.folder.getChildFile ("again.qlx");
+    rig.editor->savePreset (again);
+    const auto contents = presets::read (again);
+    ASSERT_NE (contents.settings, nullptr);
+    EXPECT_EQ ((*carriedResponse::fromXml (*contents.settings))[0], carryingMyCab (true).carried[0]);
+}
+
+TEST (PresetLoad, ARestoredProjectWhoseFileIsMissingSaysWhatPlays)
+{
+    struct Case { bool withCopy; const char* name; const char* tooltip; };
+    for (const auto& c : { Case { true, "My Cab.wav (in project)", "copy of it saved in the project" },
+                           Case { false, "My Cab.wav (missing)", "plays its built-in response" } })
+    {
+        BehaviourRig rig;
+        juce::MemoryBlock state;
+        savedState::writeBlock (*savedState::toXml (carryingMyCab (c.withCopy), true), state);
+        rig.processor.setStateInformation (state.getData(), (int) state.getSize());
+        runMessageLoop (120);
+
+        EXPECT_EQ (fileNameBox (rig, 1).getText(), c.name);
+        EXPECT_TRUE (fileNameBox (rig, 1).getTooltip().contains (c.tooltip)) << fileNameBox (rig, 1).getTooltip();
+        EXPECT_EQ (fileNameBox (rig, 2).getTooltip(), "");
+    }
+}
+
 TEST (PresetLoad, MalformedFilesChangeNothingAndTellTheUser)
 {
     Scratch scratch;
@@ -499,6 +569,9 @@ TEST (PresetLoad, MalformedFilesChangeNothingAndTellTheUser)
                            scratch.write ("open.qlx", presetText ("c1HPF=\"1\"").replace ("/>", ">")),
                            scratch.write ("trailing.qlx", presetText ("c1HPF=\"1\"") + "<more"),
                            scratch.write ("entity.qlx", presetText ("c1HPF=\"1\" c1extIR=\"&unknown;\"")),
+                           scratch.write ("broken-copy.qlx", presetText ("c1HPF=\"1\"").replace ("/>",
+                               "><CARRIEDRESPONSE channel=\"1\" name=\"a.wav\" sampleRate=\"44100\" checksum=\"00000000\" samples=\"AACAPw==\"/>"
+                               "</QUILLONSETTINGS>")),
                            scratch.folder.getChildFile ("absent.qlx"),
                            scratch.folder })
     {

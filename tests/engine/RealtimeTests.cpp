@@ -24,8 +24,15 @@ namespace
 TEST (Realtime, TheAudioThreadNeitherAllocatesNorFreesWhileResponsesSwitchAndStatesRestore)
 {
     ProcessorRig rig (2, 2, 44100.0, 128);
-    juce::MemoryBlock state;
+    juce::MemoryBlock state, carrying;
     rig.processor.getStateInformation (state);
+
+    // And a project whose channel 1 plays the copy of a 48 kHz response it carries.
+    auto settings = rig.processor.getStoredSettings();
+    settings.externalLoaded[0] = true;
+    settings.externalFiles[0] = juce::File ("/nowhere/cab.wav");
+    settings.carried[0] = ExternalResponse { std::vector<float> (1115, 0.01f), 48000.0, "cab.wav" };
+    savedState::writeBlock (*savedState::toXml (settings, true), carrying);
 
     std::atomic<bool> stop { false }, done { false };
     std::atomic<int64_t> blocks { 0 };
@@ -70,7 +77,10 @@ TEST (Realtime, TheAudioThreadNeitherAllocatesNorFreesWhileResponsesSwitchAndSta
     std::thread restorer ([&]
     {
         for (int i = 0; i < 100; ++i)
-            rig.processor.setStateInformation (state.getData(), (int) state.getSize());
+        {
+            const auto& block = i % 2 == 0 ? state : carrying;
+            rig.processor.setStateInformation (block.getData(), (int) block.getSize());
+        }
     });
 
     std::thread waiter ([&]

@@ -1,3 +1,4 @@
+#include "BandLimitedResampling.h"
 #include "IRLoader.h"
 #include "ResponseCatalogue.h"
 #include "ResponseNames.h"
@@ -5,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <complex>
+#include <functional>
 #include <limits>
+#include <vector>
 
 using namespace quillon;
 
@@ -131,10 +134,9 @@ namespace
         below 0.36 times the lowest rate tested. */
     constexpr double probeFrequencies[] = { 100.0, 315.0, 1000.0, 2000.0, 2500.0 };
 
-    /** A response brought to a lower rate is band-limited by a causal filter whose delay
-        is then taken back; what that filter puts before its delay is lost: up to 0.26 dB
-        near 0.4 times the rate at 8 kHz, nothing measurable from 22.05 kHz up. */
-    constexpr double gainToleranceDb = 0.3;
+    /** A response brought to another rate loses nothing; what remains is the resampling
+        kernel's ripple, hundredths of a dB. */
+    constexpr double gainToleranceDb = 0.05;
 }
 
 TEST (IRLoader, BuiltInResponsesKeepTheirGainAndTimeSpanAtEveryRate)
@@ -149,8 +151,8 @@ TEST (IRLoader, BuiltInResponsesKeepTheirGainAndTimeSpanAtEveryRate)
         EXPECT_EQ (original.channel (0)[i], builtInSample (i)) << i;
 
     struct Case { double rate; int frames; };
-    for (auto c : { Case { 8000, 185 }, Case { 22050, 512 }, Case { 32000, 743 }, Case { 48000, 1114 }, Case { 88200, 2048 },
-                    Case { 96000, 2229 }, Case { 176400, 4096 }, Case { 192000, 4458 }, Case { 384000, 8916 } })
+    for (auto c : { Case { 8000, 208 }, Case { 22050, 535 }, Case { 32000, 766 }, Case { 48000, 1140 }, Case { 88200, 2095 },
+                    Case { 96000, 2281 }, Case { 176400, 4191 }, Case { 192000, 4562 }, Case { 384000, 9124 } })
     {
         const auto r = decodeBuiltIn (loader, c.rate);
         ASSERT_EQ (r.numFrames(), c.frames) << c.rate;
@@ -161,7 +163,7 @@ TEST (IRLoader, BuiltInResponsesKeepTheirGainAndTimeSpanAtEveryRate)
 
     // A name that is not in the catalogue hands back the response decoded last.
     const auto last = loader.loadFromMemory (ResponseCatalogue::bytes ("nothing"), 0, 44100.0);
-    EXPECT_EQ (last.numFrames(), 8916);
+    EXPECT_EQ (last.numFrames(), 9124);
 }
 
 TEST (IRLoader, ExternalFilesLastAsLongAsABuiltInResponseAtEveryRate)
@@ -174,9 +176,9 @@ TEST (IRLoader, ExternalFilesLastAsLongAsABuiltInResponseAtEveryRate)
 
     IRLoader loader;
     struct Case { juce::File file; double fileRate, engineRate; int frames; };
-    for (const auto& c : { Case { at48k, 48000, 44100, 1024 }, Case { at48k, 48000, 48000, 1115 }, Case { at44k, 44100, 96000, 2229 },
-                           Case { at44k, 44100, 44100, 1024 }, Case { at44k, 44100, 32000, 743 }, Case { at96k, 96000, 96000, 2230 },
-                           Case { at96k, 96000, 44100, 1024 }, Case { at96k, 96000, 8000, 185 } })
+    for (const auto& c : { Case { at48k, 48000, 44100, 1047 }, Case { at48k, 48000, 48000, 1139 }, Case { at44k, 44100, 96000, 2281 },
+                           Case { at44k, 44100, 44100, 1024 }, Case { at44k, 44100, 32000, 766 }, Case { at96k, 96000, 96000, 2256 },
+                           Case { at96k, 96000, 44100, 1047 }, Case { at96k, 96000, 8000, 208 } })
     {
         const auto r = loader.loadFromFile (c.file, c.engineRate);
         const auto own = loader.loadFromFile (c.file, c.fileRate);
@@ -195,6 +197,103 @@ TEST (IRLoader, ExternalFilesLastAsLongAsABuiltInResponseAtEveryRate)
     EXPECT_GT (left.channel (0)[50], 0.0f);
 }
 
+namespace
+{
+    juce::File writeFloatWav (const juce::File& file, double rate, const std::vector<float>& samples)
+    {
+        file.deleteFile();
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (file.createOutputStream().release(), rate, 1, 32, {}, 0));
+        const float* channels[] = { samples.data() };
+        writer->writeFromFloatArrays (channels, 1, (int) samples.size());
+        return file;
+    }
+
+    /** The gain in dB at hz alone (the response's spectrum there, summed with a rotating phasor). */
+    double gainAtDb (const qordsp::Buffer& r, double rate, double hz)
+    {
+        const auto step = std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * hz / rate);
+        std::complex<double> sum, phasor (1.0);
+        for (int i = 0; i < r.numFrames(); ++i, phasor *= step)
+            sum += (double) r.channel (0)[i] * phasor;
+        return 20.0 * std::log10 (std::abs (sum));
+    }
+
+    /** As many samples as the loader reads at rate: a spike first, then what follows makes. */
+    std::vector<float> spikeThen (double rate, const std::function<float (size_t)>& follows)
+    {
+        std::vector<float> samples ((size_t) std::ceil (1024.0 * rate / 44100.0));
+        samples[0] = 1.0f;
+        for (size_t i = 1; i < samples.size(); ++i)
+            samples[i] = follows (i);
+        return samples;
+    }
+}
+
+TEST (IRLoader, ASpikeAtTimeZeroPlaysAtTheSameLevelAndToneAtEveryRate)
+{
+    TempFolder temp;
+    IRLoader loader;
+
+    for (auto fileRate : { 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 })
+    {
+        // A unit impulse, and a bright response: a direct spike, then decaying noise.
+        juce::Random random (28);
+        const auto noise = [&] (size_t i) { return 0.25f * (2.0f * random.nextFloat() - 1.0f) * (float) std::exp (-(double) i / (0.0005 * fileRate)); };
+
+        for (const auto& file : { writeFloatWav (temp.folder.getChildFile ("impulse.wav"), fileRate, spikeThen (fileRate, [] (size_t) { return 0.0f; })),
+                                  writeFloatWav (temp.folder.getChildFile ("bright.wav"), fileRate, spikeThen (fileRate, noise)) })
+        {
+            const auto own = loader.loadFromFile (file, fileRate);
+
+            for (auto sessionRate : { 8000.0, 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0, 384000.0 })
+            {
+                const auto played = loader.loadFromFile (file, sessionRate);
+                const auto top = 0.4 * std::min (fileRate, sessionRate);
+
+                for (int k = 0; k <= 40; ++k)
+                {
+                    const auto hz = 100.0 * std::pow (top / 100.0, k / 40.0);
+                    ASSERT_NEAR (gainAtDb (played, sessionRate, hz), gainAtDb (own, fileRate, hz), 0.2)
+                        << file.getFileName() << " at " << fileRate << " Hz played at " << sessionRate << " Hz, at " << hz << " Hz";
+                }
+            }
+        }
+    }
+}
+
+TEST (IRLoader, ResponsesFromEveryRateLineUpWithTheBuiltInOnes)
+{
+    // Two channels mixed would comb if one response came later than the other: at every
+    // session rate but 44.1 kHz, a file at any rate from 44.1 kHz up plays exactly as
+    // late as a built-in response (a 44.1 kHz file). At 44.1 kHz built-in responses play
+    // as they are, and a file at another rate comes the resampling kernel's least delay late.
+    TempFolder temp;
+    IRLoader loader;
+
+    const auto phaseAt1k = [] (const qordsp::Buffer& r, double rate)
+    {
+        std::complex<double> sum;
+        for (int i = 0; i < r.numFrames(); ++i)
+            sum += (double) r.channel (0)[i] * std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * 1000.0 * i / rate);
+        return std::arg (sum);
+    };
+
+    for (auto sessionRate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        const auto builtIn = loader.loadFromFile (writeFloatWav (temp.folder.getChildFile ("44k.wav"), 44100.0, spikeThen (44100.0, [] (size_t) { return 0.0f; })), sessionRate);
+
+        for (auto fileRate : { 48000.0, 96000.0, 192000.0 })
+        {
+            const auto file = writeFloatWav (temp.folder.getChildFile ("other.wav"), fileRate, spikeThen (fileRate, [] (size_t) { return 0.0f; }));
+            const auto lag = (phaseAt1k (builtIn, sessionRate) - phaseAt1k (loader.loadFromFile (file, sessionRate), sessionRate))
+                           / (2.0 * juce::MathConstants<double>::pi * 1000.0);
+            const auto expected = sessionRate == 44100.0 ? qordsp::minimumResamplingDelay (fileRate, sessionRate) : 0.0;
+            EXPECT_NEAR (lag, expected, 2.0e-7) << fileRate << " Hz file at " << sessionRate << " Hz"; // a hundredth of a sample
+        }
+    }
+}
+
 TEST (IRLoader, AiffAndFlacFilesAreReadLikeWavFiles)
 {
     TempFolder temp;
@@ -202,15 +301,15 @@ TEST (IRLoader, AiffAndFlacFilesAreReadLikeWavFiles)
     juce::FlacAudioFormat flac;
     IRLoader loader;
     const auto reference = loader.loadFromFile (writeWav (temp.folder.getChildFile ("reference.wav"), 48000, 2, 1000), 44100);
-    ASSERT_EQ (reference.numFrames(), 1024);
+    ASSERT_EQ (reference.numFrames(), 1047);
 
     // The contents decide the format, not the name.
     struct Case { juce::AudioFormat& format; const char* name; };
     for (const auto& c : { Case { aiff, "response.aiff" }, Case { flac, "response.flac" }, Case { flac, "flac-named.wav" } })
     {
         const auto response = loader.loadFromFile (writeAudio (c.format, temp.folder.getChildFile (c.name), 48000, 2, 1000), 44100);
-        ASSERT_EQ (response.numFrames(), 1024) << c.name;
-        for (int i = 0; i < 1024; ++i)
+        ASSERT_EQ (response.numFrames(), 1047) << c.name;
+        for (int i = 0; i < 1047; ++i)
             ASSERT_EQ (response.channel (0)[i], reference.channel (0)[i]) << c.name << " " << i;
     }
 }
@@ -221,7 +320,7 @@ TEST (IRLoader, AFlacFileChangingItsRateMidStreamIsResampledFromTheRateItOpenedW
     // once made a read of a few thousand samples resample into millions.
     IRLoader loader;
     const auto response = loader.loadFromFile (juce::File (QUILLON_ENGINE_FIXTURES).getChildFile ("flac-changing-rate.flac"), 96000.0);
-    EXPECT_LE (response.numFrames(), 2230) << "23.2 ms at 96 kHz";
+    EXPECT_LE (response.numFrames(), 2281) << "23.2 ms at 96 kHz, and the resampling kernel's ringing after it";
 }
 
 TEST (IRLoader, UnreadableFilesLeaveTheCurrentResponseAlone)

@@ -178,7 +178,9 @@ TEST (SavedState, ACutOrMalformedBlockChangesNothing)
                            Case { R"(<QUILLONSETTINGS outputLevel="0.9"/> trailing text)", -1 },
                            Case { R"(<QUILLONSETTINGS outputLevel="0.9"/><!-- unterminated)", -1 },
                            Case { std::string ("<QUILLONSETTINGS outputLevel=\"0.9\"/>\0<more/>", 38), -1 },
-                           Case { "<QUILLONSETTINGS outputLevel=\"0.9\" c1extIR=\"\xff\"/>", -1 } })
+                           Case { "<QUILLONSETTINGS outputLevel=\"0.9\" c1extIR=\"\xff\"/>", -1 },
+                           Case { R"(<QUILLONSETTINGS outputLevel="0.9"><CARRIEDRESPONSE channel="1" name="a.wav" sampleRate="44100")"
+                                  R"( checksum="00000000" samples="AACAPw=="/></QUILLONSETTINGS>)", -1 } })
     {
         restore (p, c.text, c.declaredLength);
         EXPECT_EQ (stateOf (p), before) << c.text << " declared " << c.declaredLength;
@@ -267,11 +269,103 @@ TEST (SavedState, AResponsePathNamingAPipeOrDeviceCountsAsMissing)
             restoring.wait();
         }
 
-        // As for any missing file: the path and flag are kept, the channel plays what it played.
+        // As for any missing file: the path and flag are kept, the channel plays its built-in response.
         EXPECT_EQ (rig.processor.getExternalFile (1), path);
         EXPECT_TRUE (rig.processor.isExternalLoaded (1));
         EXPECT_TRUE (savedState::toXml (rig.processor.getStoredSettings(), true)->getStringAttribute ("c1extIR") == path.getFullPathName());
     }
 
     folder.deleteRecursively();
+}
+
+namespace
+{
+    /** A response recorded at 48 kHz: a spike, then a decaying resonance. */
+    juce::File write48kResponse (const juce::File& file)
+    {
+        file.deleteFile();
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (file.createOutputStream().release(), 48000.0, 1, 24, {}, 0));
+        juce::AudioBuffer<float> data (1, 3000);
+        for (int i = 0; i < 3000; ++i)
+            data.setSample (0, i, (i == 0 ? 0.8f : 0.0f) + (float) (0.4 * std::exp (-i / 200.0) * std::sin (0.05 * i)));
+        writer->writeFromAudioSampleBuffer (data, 0, 3000);
+        return file;
+    }
+
+    float peakDifference (const std::vector<std::vector<float>>& a, const std::vector<std::vector<float>>& b, float& peak)
+    {
+        float difference = 0.0f;
+        peak = 0.0f;
+        for (size_t c = 0; c < a.size(); ++c)
+            for (size_t i = 0; i < a[c].size(); ++i)
+            {
+                difference = std::max (difference, std::abs (a[c][i] - b[c][i]));
+                peak = std::max (peak, std::abs (a[c][i]));
+            }
+        return difference;
+    }
+}
+
+TEST (SavedState, AStateCarriesTheExternalResponseSoItPlaysWhereTheFileIsMissing)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quillon-carried", "");
+    folder.createDirectory();
+    const auto input = test::noise (48000);
+
+    for (const auto rate : { 44100.0, 96000.0 })
+    {
+        const auto file = write48kResponse (folder.getChildFile ("My Cab.wav"));
+        juce::MemoryBlock saved;
+        {
+            test::ProcessorRig importing (1, 2, rate);
+            importing.processor.setParameterValue (parameter::c1extIRLoaded, 1.0f);
+            importing.processor.setExternalFile (1, file);
+            importing.processor.loadExternalResponse (1);
+            saved = stateOf (importing.processor);
+        }
+
+        test::ProcessorRig present (1, 2, rate);
+        present.processor.setStateInformation (saved.getData(), (int) saved.getSize());
+        const auto withFile = present.render ({ input }, 512);
+
+        ASSERT_TRUE (file.deleteFile());
+        test::ProcessorRig moved (1, 2, rate);
+        moved.processor.setStateInformation (saved.getData(), (int) saved.getSize());
+        const auto withCopy = moved.render ({ input }, 512);
+
+        float peak = 0.0f;
+        EXPECT_LE (peakDifference (withFile, withCopy, peak), 1.0e-6f * peak) << rate;
+        EXPECT_GT (peak, 0.01f);
+        EXPECT_EQ (moved.processor.getExternalSource (1),
+                   std::make_pair (ChannelExternalResponse::Source::carriedCopy, juce::String ("My Cab.wav")));
+
+        // Saved again where the file is missing, the project still carries it, byte for byte.
+        EXPECT_EQ (stateOf (moved.processor), saved) << rate;
+    }
+
+    folder.deleteRecursively();
+}
+
+TEST (SavedState, AMissingFileWithNothingCarriedPlaysTheBuiltInResponseAndKeepsItsPathAndFlag)
+{
+    // As a state saved before responses travelled: the path of a file that is not here.
+    const std::string missing = R"(<QUILLONSETTINGS c1Cabinet="0.0199999996" c1extIR="/nowhere/My Cab.wav" c1extIRLoaded="1"/>)";
+    const std::string builtIn = R"(<QUILLONSETTINGS c1Cabinet="0.0199999996" c1extIRLoaded="0"/>)";
+    const auto input = test::noise (24000);
+
+    for (const auto rate : { 44100.0, 96000.0 })
+    {
+        test::ProcessorRig restored (1, 2, rate), reference (1, 2, rate);
+        restore (restored.processor, missing);
+        restore (reference.processor, builtIn);
+
+        EXPECT_EQ (restored.render ({ input }, 512), reference.render ({ input }, 512)) << rate;
+        EXPECT_TRUE (restored.processor.isExternalLoaded (1));
+        EXPECT_EQ (restored.processor.getExternalSource (1).first, ChannelExternalResponse::Source::none);
+
+        const auto saved = savedState::toXml (restored.processor.getStoredSettings(), true);
+        EXPECT_EQ (saved->getStringAttribute ("c1extIR"), "/nowhere/My Cab.wav");
+        EXPECT_EQ (saved->getNumChildElements(), 0);
+    }
 }

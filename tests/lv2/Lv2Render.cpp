@@ -1,14 +1,17 @@
 // lv2-render: a minimal LV2 host on lilv, the reference LV2 host library. It runs a
 // plug-in over raw interleaved float samples, connecting every port a plug-in may
 // declare: audio, control (inputs at their defaults) and atom sequences. Given a
-// preset's URI, it applies the preset first, as a host's preset menu does.
+// preset's URI, it applies the preset first, as a host's preset menu does; given a
+// state file (.ttl), it restores that state, as a host reopening a session does, and
+// with SAVE_DIR it saves the plug-in's state there after the run, as a session save does.
 //
-//   lv2-render LV2_DIR URI SAMPLE_RATE CHANNELS BLOCK IN.f32 OUT.f32 [PRESET_URI]
+//   lv2-render LV2_DIR URI SAMPLE_RATE CHANNELS BLOCK IN.f32 OUT.f32 [PRESET_URI | STATE.ttl [SAVE_DIR]]
 
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/options/options.h>
+#include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 
 #include <algorithm>
@@ -29,6 +32,15 @@ namespace
         {
             auto& ids = static_cast<UridMap*> (handle)->ids;
             return ids.emplace (uri, (LV2_URID) ids.size() + 1).first->second;
+        }
+
+        static const char* unmap (LV2_URID_Unmap_Handle handle, LV2_URID id)
+        {
+            for (const auto& [uri, known] : static_cast<UridMap*> (handle)->ids)
+                if (known == id)
+                    return uri.c_str();
+
+            return nullptr;
         }
     };
 
@@ -58,8 +70,8 @@ namespace
 
 int main (int argc, char** argv)
 {
-    if (argc != 8 && argc != 9)
-        return fail ("usage: lv2-render LV2_DIR URI SAMPLE_RATE CHANNELS BLOCK IN.f32 OUT.f32 [PRESET_URI]");
+    if (argc < 8 || argc > 10)
+        return fail ("usage: lv2-render LV2_DIR URI SAMPLE_RATE CHANNELS BLOCK IN.f32 OUT.f32 [PRESET_URI | STATE.ttl [SAVE_DIR]]");
 
     const double rate = std::atof (argv[3]);
     const auto channels = (size_t) std::atoi (argv[4]);
@@ -78,6 +90,7 @@ int main (int argc, char** argv)
 
     UridMap uridMap;
     LV2_URID_Map map { &uridMap, UridMap::map };
+    LV2_URID_Unmap unmap { &uridMap, UridMap::unmap };
     const int32_t blockLength = block;
     const LV2_Options_Option options[] = {
         { LV2_OPTIONS_INSTANCE, 0, UridMap::map (&uridMap, LV2_BUF_SIZE__minBlockLength), sizeof (int32_t), UridMap::map (&uridMap, LV2_ATOM__Int), &blockLength },
@@ -93,12 +106,21 @@ int main (int argc, char** argv)
     if (instance == nullptr)
         return fail ("the plug-in could not be instantiated");
 
-    if (argc == 9)
+    if (argc >= 9)
     {
-        LilvNode* presetUri = lilv_new_uri (world, argv[8]);
-        lilv_world_load_resource (world, presetUri);
-        LilvState* preset = lilv_state_new_from_world (world, &map, presetUri);
-        lilv_node_free (presetUri);
+        const std::string given = argv[8];
+        const bool stateFile = given.size() > 4 && given.compare (given.size() - 4, 4, ".ttl") == 0;
+        LilvState* preset = nullptr;
+
+        if (stateFile)
+            preset = lilv_state_new_from_file (world, &map, nullptr, argv[8]);
+        else
+        {
+            LilvNode* presetUri = lilv_new_uri (world, argv[8]);
+            lilv_world_load_resource (world, presetUri);
+            preset = lilv_state_new_from_world (world, &map, presetUri);
+            lilv_node_free (presetUri);
+        }
 
         if (preset == nullptr)
             return fail (std::string ("no preset ") + argv[8]);
@@ -185,6 +207,17 @@ int main (int argc, char** argv)
     }
 
     lilv_instance_deactivate (instance);
+
+    if (argc == 10)
+    {
+        LilvState* saved = lilv_state_new_from_instance (plugin, instance, &map, nullptr, nullptr, nullptr, argv[9], nullptr, nullptr,
+                                                         LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, features);
+        if (saved == nullptr || lilv_state_save (world, &map, &unmap, saved, nullptr, argv[9], "state.ttl") != 0)
+            return fail (std::string ("cannot save the state in ") + argv[9]);
+
+        lilv_state_free (saved);
+    }
+
     lilv_instance_free (instance);
 
     std::ofstream out (argv[7], std::ios::binary);

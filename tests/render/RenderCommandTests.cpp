@@ -1,4 +1,5 @@
 #include "FileSizeLimit.h"
+#include "PresetFiles.h"
 #include "RenderCommand.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -120,7 +121,6 @@ TEST (RenderCommand, BadInputGetsOneLineAndAFailingStatus)
     w.folder.getChildFile ("notes.wav").replaceWithText ("not audio");
     w.folder.getChildFile ("broken.qlx").replaceWithText ("<NOTQUILLON/>");
     w.folder.getChildFile ("cut.qlx").replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QUILLONSETTINGS outputLevel=\"0.9\"");
-    w.folder.getChildFile ("lost-ir.qlx").replaceWithText ("<QUILLONSETTINGS c2extIR=\"/nowhere/cab.wav\" c2extIRLoaded=\"1\"/>");
     w.folder.getChildFile ("2GHz.wav").replaceWithData (wavWithHeader (2000000000, 1, 16, 2000, 2000).getData(), 2000 + 44);
     w.folder.getChildFile ("4kHz.wav").replaceWithData (wavWithHeader (4000, 1, 16, 2000, 2000).getData(), 2000 + 44);
     w.folder.getChildFile ("13bit.wav").replaceWithData (wavWithHeader (44100, 1, 13, 2000, 2000).getData(), 2000 + 44);
@@ -153,7 +153,6 @@ TEST (RenderCommand, BadInputGetsOneLineAndAFailingStatus)
         { { in, out, "--set", "c2MicDistance=0.035" }, 1, "c2MicDistance=0.035 names no distance" },
         { { in, out, "--set", "c1HMF=2000" }, 1, "out of range for c1HMF (0 to 1, or 500 to 10000 Hz); a number without a unit is read from 0 to 1, so for Hz write 2000Hz" },
         { { in, out, "--set", "outputLevel=-6" }, 1, "for dB write -6dB" },
-        { { in, out, "--preset", w.path ("lost-ir.qlx") }, 1, "lost-ir.qlx: c2extIR names a response file that is not there: /nowhere/cab.wav" },
         { { in, w.path ("out.mp3") }, 1, "cannot write out.mp3: the output's name must end in .wav, .flac, .aiff or .aif" },
         { { in, w.path ("out.flac"), "--float" }, 1, "cannot write out.flac: FLAC files hold no float samples" },
         { { in, w.path ("out.aiff"), "--float" }, 1, "cannot write out.aiff: AIFF files hold no float samples" },
@@ -450,6 +449,45 @@ TEST (RenderCommand, SaysWhatItDidInOneLine)
     const auto quiet = run ({ in, w.path ("d.wav"), "--quiet" });
     EXPECT_EQ (quiet.status, 0);
     EXPECT_EQ (quiet.out + quiet.errors, "");
+}
+
+TEST (RenderCommand, APresetPlaysTheResponseItCarriesWhereTheFileIsMissingAndSaysSo)
+{
+    Workspace w;
+    const auto in = w.input.getFullPathName();
+    Workspace::writeWav (w.folder.getChildFile ("My Cab.wav"), 48000, 1, 3000);
+
+    // --save-preset carries what --ir1 plays.
+    ASSERT_EQ (run ({ in, w.path ("file.wav"), "--float", "--ir1", w.path ("My Cab.wav"), "--save-preset", w.path ("cab.qlx") }).status, 0);
+    const auto preset = presets::read (w.folder.getChildFile ("cab.qlx"));
+    ASSERT_NE (preset.settings, nullptr);
+    ASSERT_TRUE ((*carriedResponse::fromXml (*preset.settings))[0].has_value());
+
+    ASSERT_TRUE (w.folder.getChildFile ("My Cab.wav").deleteFile());
+    const auto carried = run ({ in, w.path ("copy.wav"), "--float", "--preset", w.path ("cab.qlx") });
+    ASSERT_EQ (carried.status, 0) << carried.errors;
+    EXPECT_NE (carried.out.find (", c1 My Cab.wav (in project), "), std::string::npos) << carried.out;
+    EXPECT_EQ (carried.errors.find ("extIR"), std::string::npos) << "nothing is missing: " << carried.errors;
+
+    const auto withFile = samplesOf (w.path ("file.wav")), withCopy = samplesOf (w.path ("copy.wav"));
+    ASSERT_EQ (withCopy.getNumSamples(), withFile.getNumSamples());
+    for (int c = 0; c < withFile.getNumChannels(); ++c)
+        for (int i = 0; i < withFile.getNumSamples(); ++i)
+            ASSERT_NEAR (withCopy.getSample (c, i), withFile.getSample (c, i), 1.0e-6f * withFile.getMagnitude (0, withFile.getNumSamples())) << i;
+
+    // Nothing carried: the channel's built-in response plays, as in the plug-in, and the run says so.
+    w.folder.getChildFile ("lost-ir.qlx").replaceWithText ("<QUILLONSETTINGS c2extIR=\"/nowhere/cab.wav\" c2extIRLoaded=\"1\"/>");
+    const auto lost = run ({ in, w.path ("lost.wav"), "--float", "--preset", w.path ("lost-ir.qlx") });
+    ASSERT_EQ (lost.status, 0) << lost.errors;
+    EXPECT_NE (lost.out.find (", c2 1960/121/On Axis/Close (cab.wav missing), "), std::string::npos) << lost.out;
+    EXPECT_NE (lost.errors.find ("warning: c2extIR names no response file that is there (/nowhere/cab.wav) and the preset carries no copy of it:"
+                                 " channel 2 plays its built-in response 1960/121/On Axis/Close"), std::string::npos) << lost.errors;
+
+    w.folder.getChildFile ("built-in.qlx").replaceWithText ("<QUILLONSETTINGS c2extIR=\"/nowhere/cab.wav\" c2extIRLoaded=\"0\"/>");
+    ASSERT_EQ (run ({ in, w.path ("built-in.wav"), "--float", "--preset", w.path ("built-in.qlx") }).status, 0);
+    const auto lostSamples = samplesOf (w.path ("lost.wav")), builtIn = samplesOf (w.path ("built-in.wav"));
+    for (int i = 0; i < builtIn.getNumSamples(); ++i)
+        ASSERT_EQ (lostSamples.getSample (0, i), builtIn.getSample (0, i)) << i;
 }
 
 TEST (RenderCommand, HelpAndVersionAnswerWithoutFailing)

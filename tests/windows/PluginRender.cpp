@@ -3,7 +3,7 @@
 // can be heard through both builds and compared.
 //
 //   plugin-render vst2 LIBRARY OUT.f32 [--rate HZ] [--input IN.f32] [--state FILE] [--save-state FILE] [--set INDEX=VALUE ...]
-//   plugin-render vst3 BUNDLE OUT.f32 [--rate HZ] [--input IN.f32] [--state FILE]
+//   plugin-render vst3 BUNDLE OUT.f32 [--rate HZ] [--input IN.f32] [--state FILE] [--save-state FILE]
 //
 // --state restores a state block before rendering; --set changes parameters through
 // the VST2 interface, and --save-state writes the state block the plug-in then holds.
@@ -52,7 +52,7 @@ namespace
     int usage()
     {
         std::fprintf (stderr, "usage: plugin-render vst2 LIBRARY OUT.f32 [--rate HZ] [--input IN.f32] [--state FILE] [--save-state FILE] [--set INDEX=VALUE ...]\n"
-                              "       plugin-render vst3 BUNDLE OUT.f32 [--rate HZ] [--input IN.f32] [--state FILE]\n");
+                              "       plugin-render vst3 BUNDLE OUT.f32 [--rate HZ] [--input IN.f32] [--state FILE] [--save-state FILE]\n");
         return 2;
     }
 
@@ -124,6 +124,13 @@ namespace
         if (! options.state.empty())
             plugin.setState (readFile (options.state));
 
+        if (! options.saveState.empty())
+        {
+            const auto state = plugin.getState();
+            if (! writeFile (options.saveState, state.data(), state.size()))
+                throw std::runtime_error ("cannot write " + options.saveState);
+        }
+
         return render (plugin, options);
     }
 }
@@ -147,7 +154,7 @@ int main (int argc, char** argv)
             options.input = value;
         else if (flag == "--rate" && std::strtod (value, nullptr) > 0.0)
             options.rate = std::strtod (value, nullptr);
-        else if (flag == "--save-state" && options.format == "vst2")
+        else if (flag == "--save-state")
             options.saveState = value;
         else if (const char* equals = std::strchr (value, '='); flag == "--set" && equals != nullptr && options.format == "vst2")
             options.settings.emplace_back (std::atoi (value), std::strtof (equals + 1, nullptr));
