@@ -12,8 +12,9 @@ namespace qordsp
 class QorIPPConvolveQorDSPInternal final : public QorDSPInternal
 {
 public:
-    /** Copies the response (length taps) into the node's own form. */
-    QorIPPConvolveQorDSPInternal (const QorDSP& in, const float* response, int32_t length);
+    /** Copies the response (length taps) into the node's own form, partitioned for
+        blocks of expectedBlock samples (any others work too, only more slowly). */
+    QorIPPConvolveQorDSPInternal (const QorDSP& in, const float* response, int32_t length, int32_t expectedBlock);
 
     void process (uint8_t* doneFlag, uint32_t time, int32_t channel) override;
 
@@ -23,7 +24,12 @@ private:
 
 /** One convolution per channel of in, each with channel 0 of response (all its frames
     as taps; other channels are ignored). A response without channels or frames, which
-    callers are not meant to pass, gives silence. */
+    callers are not meant to pass, gives silence. The nodes expect blocks as long as
+    their output buffers: the current blockSize. */
 QorDSP QorIPPConvolve (const QorDSP& in, Buffer response);
+
+/** The same, partitioned for blocks of expectedBlock samples: a host may deliver
+    blocks far shorter than the largest it announced, which sets blockSize. */
+QorDSP QorIPPConvolve (const QorDSP& in, Buffer response, int32_t expectedBlock);
 
 } // namespace qordsp

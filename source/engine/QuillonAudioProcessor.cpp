@@ -128,6 +128,7 @@ juce::pointer_sized_int QuillonAudioProcessor::handleVstManufacturerSpecific (ju
 void QuillonAudioProcessor::timerCallback (int)
 {
     refreshEngineValues();
+    followDeliveredBlocks();
     deferredFrees.flush();
 
     if (heldValueToTell.exchange (false))
@@ -262,8 +263,9 @@ void QuillonAudioProcessor::switchResponse (int channel, const qordsp::Buffer& r
     if (response.numFrames() == 0)
         return;
 
-    const auto convolution = qordsp::QorIPPConvolve (graph.preConvolution(), response);
+    const auto convolution = qordsp::QorIPPConvolve (graph.preConvolution(), response, convolutionBlockSize);
     graph.setConvolution (channel, convolution);
+    playedResponses[(size_t) channel - 1] = response;
 
     if (buildingGraph)
         graph.source (channel).setSource (convolution, responseFadeSeconds);
@@ -281,6 +283,8 @@ void QuillonAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
         dspSettings.setSampleRate (sampleRate);
         dspSettings.setBlockSize (maximumExpectedSamplesPerBlock);
         preparedBlockSize = dspSettings.blockSize();
+        convolutionBlockSize = preparedBlockSize;
+        deliveredBlocks.restart (dspSettings.sampleRate());
 
         const auto inputs = juce::jlimit (1, 2, getTotalNumInputChannels());
         inputCopies = qordsp::Buffer (inputs, preparedBlockSize, true);
@@ -289,6 +293,8 @@ void QuillonAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
 
         for (auto& h : handOvers)
             h.discard();
+
+        playedResponses = {};
 
         graph.build (inputs, getTotalNumOutputChannels(), engineValues);
 
@@ -326,6 +332,7 @@ void QuillonAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     const qordsp::SettingsScope scope (dspSettings);
     bypassDelay.listen (buffer);
+    deliveredBlocks.heard (juce::jmin (n, preparedBlockSize));
 
     for (int channel = 1; channel <= 2; ++channel)
         handOvers[(size_t) channel - 1].applyTo (*static_cast<qordsp::PlugQorDSPInternal*> (graph.source (channel).node (0)),
@@ -334,6 +341,37 @@ void QuillonAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     // Longer blocks than announced run in slices, so no node outgrows the buffers it was built with.
     for (int offset = 0; offset < n; offset += preparedBlockSize)
         renderSlice (buffer, offset, juce::jmin (preparedBlockSize, n - offset));
+}
+
+/** Hosts often announce a maximum far above the blocks they deliver, and convolutions
+    partitioned for the announced length would pay for it at every short block. So both
+    are rebuilt for the blocks that arrive; the new ones warm up unheard before they
+    cross-fade in, so the sound does not change. */
+void QuillonAudioProcessor::followDeliveredBlocks()
+{
+    const auto delivered = deliveredBlocks.usual();
+    const std::scoped_lock lock (responseLock);
+
+    if (delivered == 0 || delivered == convolutionBlockSize || ! graph.isBuilt())
+        return;
+
+    const qordsp::SettingsScope scope (dspSettings);
+    convolutionBlockSize = delivered;
+
+    for (int channel = 1; channel <= 2; ++channel)
+    {
+        const auto response = playedResponses[(size_t) channel - 1];
+        switchResponse (channel, response);
+    }
+
+    if (! isNonRealtime())
+        transformMeasurement.startIfNeeded();
+}
+
+int QuillonAudioProcessor::getConvolutionBlockSize() const
+{
+    const std::scoped_lock lock (responseLock);
+    return convolutionBlockSize;
 }
 
 void QuillonAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

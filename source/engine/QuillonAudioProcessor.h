@@ -3,6 +3,7 @@
 #include "BypassDelay.h"
 #include "ChannelExternalResponse.h"
 #include "DeferringDeleter.h"
+#include "DeliveredBlockSize.h"
 #include "EngineValues.h"
 #include "IRLoader.h"
 #include "ResponseNames.h"
@@ -124,6 +125,10 @@ public:
     /** Frames rendered so far: the time stamp of the next block. */
     uint32_t getFrameCounter() const noexcept { return frameCounter; }
 
+    /** The block length the convolutions are partitioned for: the announced one at
+        first, then the one the host delivers. */
+    int getConvolutionBlockSize() const;
+
 private:
     void timerCallback (int timerID) override;
     void refreshEngineValues();
@@ -136,6 +141,7 @@ private:
     void playExternal (int channel);
     qordsp::Buffer decodeBuiltIn (const juce::String& name);
     void switchResponse (int channel, const qordsp::Buffer& response);
+    void followDeliveredBlocks();
     void renderSlice (juce::AudioBuffer<float>& buffer, int offset, int count);
     static int externalFlagIndex (int channel) noexcept;
 
@@ -158,7 +164,11 @@ private:
     quillon::SignalGraph graph;
     bool buildingGraph = false;
 
+    std::array<qordsp::Buffer, 2> playedResponses;
+    int convolutionBlockSize = 0;
+
     std::array<quillon::SourceHandOver, 2> handOvers;
+    quillon::DeliveredBlockSize deliveredBlocks;
     quillon::BypassDelay bypassDelay;
     qordsp::Buffer inputCopies;
     int preparedBlockSize = 0;

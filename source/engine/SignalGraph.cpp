@@ -2,6 +2,7 @@
 
 #include "ArithmeticNodes.h"
 #include "BiquadFilters.h"
+#include "Blend.h"
 #include "Dynamics.h"
 #include "Pan2.h"
 #include "Plug.h"
@@ -26,7 +27,7 @@ namespace
     /** The stage's output: filtered × (1 − bypass) + unfiltered × bypass. */
     QorDSP blend (const QorDSP& filtered, const QorDSP& unfiltered, float& bypass)
     {
-        return filtered * complement (bypass) + unfiltered * live (bypass);
+        return Blend (filtered, unfiltered, live (bypass));
     }
 }
 

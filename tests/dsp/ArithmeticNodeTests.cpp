@@ -1,4 +1,5 @@
 #include "ArithmeticNodes.h"
+#include "Blend.h"
 #include "ScalarNodes.h"
 #include "Settings.h"
 #include "TestNodes.h"
@@ -127,6 +128,44 @@ TEST (Arithmetic, ASumOfProductsNothingElseHoldsIsOnePassWithTheSameBits)
         EXPECT_EQ (keptLeft.node (0)->lastTime(), time);
         EXPECT_NE (fusedProduct->lastTime(), time);
         time += 64;
+    }
+}
+
+TEST (Arithmetic, ABlendGivesTheBitsOfTheSameExpressionInOperators)
+{
+    // a × (1 − share) + b × share, with a share that is one value per block and with one
+    // that moves within the block.
+    float bypass = 0.3f;
+    const auto a = channels ({ signal ([] (uint32_t t) { return std::sin (0.01f * (float) t); }),
+                               signal ([] (uint32_t t) { return std::cos (0.02f * (float) t); }) });
+    const auto b = channels ({ signal ([] (uint32_t t) { return 0.001f * (float) t - 0.7f; }),
+                               signal ([] (uint32_t t) { return 0.5f - 0.002f * (float) t; }) });
+
+    const std::vector<std::pair<const char*, std::function<QorDSP()>>> shares {
+        { "live value", [&] { return FloatPtr (&bypass); } },
+        { "signal", [] { return signal ([] (uint32_t t) { return (float) (t % 97) / 96.0f; }); } },
+    };
+
+    for (const auto& [kind, share] : shares)
+    {
+        auto blend = Blend (a, b, share());
+        auto operators = a * (Scalar (1.0f) - share()) + b * share();
+        ASSERT_EQ (blend.numChannels(), 2u);
+
+        uint32_t time = 0;
+        for (const float value : { 0.3f, 0.0f, 1.0f, 0.7f })
+        {
+            bypass = value;
+            blend.processBlock (64, time);
+            operators.processBlock (64, time);
+
+            for (uint32_t c = 0; c < 2; ++c)
+                for (int32_t i = 0; i < 64; ++i)
+                    ASSERT_EQ (std::bit_cast<uint32_t> (blend.node (c)->outputSamples()[i]),
+                               std::bit_cast<uint32_t> (operators.node (c)->outputSamples()[i]))
+                        << kind << ", share " << value << ", channel " << c << " at " << i;
+            time += 64;
+        }
     }
 }
 

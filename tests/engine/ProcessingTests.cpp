@@ -167,6 +167,35 @@ TEST (Processing, OutputDoesNotDependOnTheBlockSize)
     }
 }
 
+TEST (Processing, ConvolutionsFollowTheBlocksTheHostDeliversWithoutChangingTheSound)
+{
+    // Many hosts announce a maximum far above the blocks they deliver.
+    constexpr int block = 32, piece = 4410, length = 10 * piece;
+    ProcessorRig told (2, 2, 44100.0, block), announcedLarge (2, 2, 44100.0, 8192);
+    const Channels input { noise (length, 1), noise (length, 2) };
+    Channels expected (2), actual (2);
+
+    // A tenth of a second at a time, with the message loop running in between as in a host.
+    for (int at = 0; at < length; at += piece)
+    {
+        const Channels part { { input[0].begin() + at, input[0].begin() + at + piece },
+                              { input[1].begin() + at, input[1].begin() + at + piece } };
+        const auto a = told.render (part, block), b = announcedLarge.render (part, block);
+
+        for (size_t c = 0; c < 2; ++c)
+        {
+            expected[c].insert (expected[c].end(), a[c].begin(), a[c].end());
+            actual[c].insert (actual[c].end(), b[c].begin(), b[c].end());
+        }
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
+    }
+
+    EXPECT_EQ (announcedLarge.processor.getConvolutionBlockSize(), block);
+    for (size_t c = 0; c < 2; ++c)
+        EXPECT_LT (maxDifference (actual[c], expected[c], 0), roundingTolerance (expected[c])) << "channel " << c;
+}
+
 TEST (Processing, FrameCounterAndOddBlocks)
 {
     ProcessorRig rig (2, 2);
