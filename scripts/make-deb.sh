@@ -61,5 +61,7 @@ chmod 644 "$root/DEBIAN/control" "$root/DEBIAN/md5sums"
 
 mkdir -p "$out"
 package="$(realpath "$out")/quillon_${version}_amd64.deb"
-dpkg-deb --root-owner-group -Zxz --build "$root" "$package" > /dev/null
+# The four plug-in binaries share most of their bytes (the artwork): xz at its largest
+# dictionary, in one stream, stores them nearly once.
+dpkg-deb --root-owner-group -Zxz -z9 --threads-max=1 --build "$root" "$package" > /dev/null
 echo "$package"

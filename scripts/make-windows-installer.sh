@@ -16,7 +16,6 @@ makensis -V2 -INPUTCHARSET UTF8 \
     -DVST2_DLL="$plugins/VST/Quillon.dll" \
     -DVST3_BUNDLE="$plugins/VST3/Quillon.vst3" \
     -DLICENSE_FILE="$here/LICENSE" \
-    -DICON="$here/packaging/windows/quillon.ico" \
     -DOUTFILE="$installer" \
     "$here/packaging/windows/Quillon.nsi"
 echo "$installer"

@@ -1,7 +1,7 @@
 ; The Windows installer: the VST3 bundle into the standard VST3 folder, the VST2 DLL into
 ; a folder the user chooses, and an uninstaller that "Apps & features" lists.
 ; scripts/make-windows-installer.sh compiles it, defining VERSION, VST2_DLL, VST3_BUNDLE,
-; LICENSE_FILE, ICON and OUTFILE.
+; LICENSE_FILE and OUTFILE.
 ;
 ; Silent use: Setup.exe /S [/D=VST2_FOLDER], and "Uninstall Quillon.exe" /S.
 
@@ -42,10 +42,14 @@ VIAddVersionKey CompanyName "${PUBLISHER}"
 VIAddVersionKey FileDescription "Quillon ${VERSION} Setup"
 VIAddVersionKey LegalCopyright "GNU General Public License, version 3 or later"
 
-!define MUI_ICON "${ICON}"
-!define MUI_UNICON "${ICON}"
+!define MUI_ICON "${__FILEDIR__}/quillon.ico"
+!define MUI_UNICON "${__FILEDIR__}/quillon.ico"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${__FILEDIR__}/side.bmp"
 !define MUI_ABORTWARNING
 !define MUI_COMPONENTSPAGE_SMALLDESC
+; The details of what went where stay on screen until Next.
+!define MUI_FINISHPAGE_NOAUTOCLOSE
+!define MUI_UNFINISHPAGE_NOAUTOCLOSE
 
 !define MUI_WELCOMEPAGE_TEXT "This installs Quillon ${VERSION}, a speaker-cabinet simulator, as a VST3 and a VST2 plug-in for 64-bit hosts.$\r$\n$\r$\nAn earlier version is replaced in place; your presets and settings are kept.$\r$\n$\r$\nClose your audio programs before you go on."
 !insertmacro MUI_PAGE_WELCOME
@@ -57,15 +61,19 @@ VIAddVersionKey LegalCopyright "GNU General Public License, version 3 or later"
 !insertmacro MUI_PAGE_COMPONENTS
 
 !define MUI_PAGE_CUSTOMFUNCTION_PRE SkipFolderWithoutVst2
+!define MUI_PAGE_HEADER_TEXT "VST2 Plug-in Folder"
+!define MUI_PAGE_HEADER_SUBTEXT "Choose where your host looks for VST2 plug-ins."
 !define MUI_DIRECTORYPAGE_TEXT_TOP "Setup puts the VST2 plug-in (Quillon.dll) into the folder below. Choose the folder your host scans for VST2 plug-ins (its plug-in settings show it); setup remembers it for later updates.$\r$\n$\r$\nThe VST3 plug-in always goes into ${VST3_FOLDER}, where every VST3 host looks."
 !define MUI_DIRECTORYPAGE_TEXT_DESTINATION "VST2 plug-in folder"
 !insertmacro MUI_PAGE_DIRECTORY
 
 !insertmacro MUI_PAGE_INSTFILES
 
-!define MUI_FINISHPAGE_TEXT "Quillon ${VERSION} is installed. Rescan your plug-ins in your host to find it.$\r$\n$\r$\nTo remove it, use $\"Apps & features$\" (or $\"Programs and Features$\") in Windows' settings."
+!define MUI_FINISHPAGE_TEXT "Quillon ${VERSION} is installed. Rescan your plug-ins in your host to find it.$\r$\n$\r$\nTo remove it, use $\"Apps && features$\" (or $\"Programs and Features$\") in Windows' settings."
 !insertmacro MUI_PAGE_FINISH
 
+!define MUI_UNCONFIRMPAGE_TEXT_TOP "This removes the Quillon plug-ins that setup installed (Quillon.vst3 and Quillon.dll), its entries in the registry and this uninstaller. Other plug-ins in the same folders, your presets and your settings stay."
+!define MUI_UNCONFIRMPAGE_TEXT_LOCATION "Uninstaller in:"
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 

@@ -1,19 +1,21 @@
-"""Draws the application icon: a speaker seen from the front, on a dark cabinet.
+"""Draws the packages' pictures: the application icon, a speaker seen from the front
+on a dark cabinet (drawn four times larger and scaled down, for smooth edges), and
+the Windows installer's side picture, cut from a cabinet photograph.
 
-    /usr/bin/python3 tools/artwork/app_icon.py packaging
+    /usr/bin/python3 tools/artwork/package_images.py
 
-writes packaging/linux/quillon.png (256 px, the desktop entry's icon) and
-packaging/windows/quillon.ico (16 to 256 px, the installer's and uninstaller's).
-Drawn four times larger and scaled down, for smooth edges.
+writes packaging/linux/quillon.png (256 px, the desktop entry's icon),
+packaging/windows/quillon.ico (16 to 256 px, the installer's and uninstaller's) and
+packaging/windows/side.bmp (164 x 314, the welcome and finish pages' picture).
 """
 
 import os
-import sys
 
 from PIL import Image, ImageDraw
 
 SIZE = 256
 OVERSAMPLE = 4
+SIDE = (164, 314)
 
 
 def draw():
@@ -43,12 +45,23 @@ def draw():
     return image.resize((SIZE, SIZE), Image.LANCZOS)
 
 
+def side_picture(photo):
+    """The middle of the photograph, as tall as it is, at the installer's aspect."""
+    image = Image.open(photo).convert("RGB")
+    width = round(image.height * SIDE[0] / SIDE[1])
+    left = (image.width - width) // 2
+    return image.crop((left, 0, left + width, image.height)).resize(SIDE, Image.LANCZOS)
+
+
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else "packaging"
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+    out = os.path.join(root, "packaging")
     icon = draw()
     icon.save(os.path.join(out, "linux", "quillon.png"), optimize=True)
     icon.save(os.path.join(out, "windows", "quillon.ico"),
               sizes=[(16, 16), (24, 24), (32, 32), (48, 48), (64, 64), (128, 128), (256, 256)])
+    side_picture(os.path.join(root, "resources", "images-2x", "photos", "1960.jpg")).save(
+        os.path.join(out, "windows", "side.bmp"))
 
 
 if __name__ == "__main__":
