@@ -4,9 +4,16 @@
 # desktop entry, icon, manual pages, copyright and changelog from packaging/linux/.
 # Depends comes from the binaries (dpkg-shlibdeps).
 #
-#   make-deb.sh LINUX_BUILD_DIR OUT_DIR
+#   make-deb.sh LINUX_BUILD_DIR OUT_DIR [--uncompressed]
+#
+# --uncompressed leaves the contents uncompressed, for tests, which need the same
+# package in minutes less.
 set -euo pipefail
 build="$(realpath "$1")" out="$2"
+# The four plug-in binaries share most of their bytes (the artwork): xz at its largest
+# dictionary, in one stream, stores them nearly once.
+compression=(-Zxz -z9 --threads-max=1)
+[ "${3:-}" = --uncompressed ] && compression=(-Znone)
 here="$(realpath "$(dirname "$0")/..")"
 linux="$here/packaging/linux"
 version="$("$here/scripts/version.sh")"
@@ -48,8 +55,10 @@ strip --strip-unneeded --remove-section=.comment --remove-section=.note "${elves
 mkdir -p "$staging/debian"
 printf 'Source: quillon\n\nPackage: quillon\nArchitecture: amd64\n' > "$staging/debian/control"
 depends="$(cd "$staging" && dpkg-shlibdeps -O "${elves[@]}" 2> /dev/null | sed -n 's/^shlibs:Depends=//p')"
-# JUCE opens the X libraries itself when a window appears, so no binary names them.
-depends="$depends, libx11-6, libxext6, libxcursor1, libxinerama1, libxrandr2, libxrender1"
+# JUCE opens the X libraries itself when a window appears, so no binary may name them.
+for library in libx11-6 libxext6 libxcursor1 libxinerama1 libxrandr2 libxrender1; do
+    [[ ", $depends," == *", $library"[\ ,]* ]] || depends="$depends, $library"
+done
 
 mkdir -p "$root/DEBIAN"
 sed -e "s/@VERSION@/$version/" \
@@ -61,7 +70,5 @@ chmod 644 "$root/DEBIAN/control" "$root/DEBIAN/md5sums"
 
 mkdir -p "$out"
 package="$(realpath "$out")/quillon_${version}_amd64.deb"
-# The four plug-in binaries share most of their bytes (the artwork): xz at its largest
-# dictionary, in one stream, stores them nearly once.
-dpkg-deb --root-owner-group -Zxz -z9 --threads-max=1 --build "$root" "$package" > /dev/null
+dpkg-deb --root-owner-group "${compression[@]}" --build "$root" "$package" > /dev/null
 echo "$package"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian package with dpkg into a throw-away root that knows this machine's
-# installed packages (so dpkg checks Depends against them), and requires that:
+# Installs the Debian package with dpkg into a throw-away root that knows the packages it
+# depends on as this machine has them (so dpkg checks Depends), and requires that:
 #  - quillon-render runs from the PATH and gives the package's version;
 #  - lv2ls finds the plug-in in the installed LV2 folder, and the installed (stripped)
 #    bundle renders as the build's does in our LV2 host;
@@ -15,7 +15,13 @@ root="$work/root"
 
 rm -rf "$work"
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/log"
-cp /var/lib/dpkg/status "$root/var/lib/dpkg/status"
+# Each as installed here, but owning no files in the root.
+mapfile -t depends < <(dpkg-deb -f "$package" Depends | tr ',|' '\n\n' | sed 's/(.*)//; s/[[:space:]]//g' | sort -u)
+for name in "${depends[@]}"; do
+    dpkg -s "$name" >> "$root/var/lib/dpkg/status"
+    echo >> "$root/var/lib/dpkg/status"
+    touch "$root/var/lib/dpkg/info/$(dpkg-query -W -f='${binary:Package}' "$name").list"
+done
 in_root() { dpkg --root="$root" --force-not-root "$@"; }
 
 status=0
