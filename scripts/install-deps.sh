@@ -2,11 +2,11 @@
 # Installs everything the build and the tests need, from Debian's packages.
 #
 #   scripts/install-deps.sh            the Linux build and its tests
-#   scripts/install-deps.sh windows    the Windows cross build and wine
+#   scripts/install-deps.sh windows    the Windows cross build, wine and the installer's NSIS
 set -euo pipefail
 
 windows_packages=(
-    g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev googletest wine64
+    g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev googletest wine64 nsis
 )
 
 linux_packages=(
@@ -19,6 +19,8 @@ linux_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libzita-convolver-dev jconvolver
     liblilv-dev lv2-dev xvfb xauth xdotool locales
     python3 python3-numpy python3-pil
+    # The Debian package: its dependencies, its check, and lv2ls for its test.
+    dpkg-dev lintian lilv-utils
 )
 
 # Installed without what they recommend. Ardour is here for the test that loads the LV2

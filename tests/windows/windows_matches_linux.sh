@@ -24,15 +24,7 @@ for name in "${!settings[@]}"; do
     "$(dirname "$0")/wine.sh" run "$WINE_SESSION" \
         "$windows_render" "$format" "$windows_plugin" "$work/$name.windows.f32" --state "$work/$name.state"
 
-    /usr/bin/python3 - "$work" "$name" <<'PY' || status=1
-import sys, numpy as np
-work, name = sys.argv[1], sys.argv[2]
-linux = np.fromfile(f"{work}/{name}.linux.f32", dtype='<f4')
-windows = np.fromfile(f"{work}/{name}.windows.f32", dtype='<f4')
-peak = float(np.max(np.abs(linux)))
-difference = float(np.max(np.abs(linux - windows))) if linux.shape == windows.shape else float('inf')
-print(f"{name}: {linux.size // 2} frames, peak {peak:.4f}, largest Linux/Windows difference {difference:.2e}")
-sys.exit(0 if peak > 1e-3 and difference <= 1e-5 else 1)
-PY
+    /usr/bin/python3 "$(dirname "$0")/../support/same_sound.py" "$name: Linux/Windows" \
+        "$work/$name.linux.f32" "$work/$name.windows.f32" 1e-5 || status=1
 done
 exit $status

@@ -21,6 +21,8 @@ case "$command" in
 start)
     mkdir -p "$session"
     "$0" stop "$session"
+    # A fresh prefix for every run: nothing one run installed or wrote is there for the next.
+    rm -rf "$WINEPREFIX"
     # Large enough for the plug-in window at 200 %. Never display 0: JUCE in the other
     # tests' plug-ins connects there when DISPLAY is unset, and would lose its
     # connection when this server stops.
