@@ -9,24 +9,6 @@
 namespace quillon
 {
 
-namespace
-{
-    /** The items a selection parameter chooses from, or nullptr for any other parameter. */
-    const juce::StringArray* itemsOf (int index) noexcept
-    {
-        using namespace parameter;
-
-        switch (index)
-        {
-            case c1Cabinet: case c2Cabinet:         return &cabinetNames();
-            case c1Microphone: case c2Microphone:   return &microphoneNames();
-            case c1MicPos: case c2MicPos:           return &micPositionNames();
-            case c1MicDistance: case c2MicDistance: return &micDistanceNames();
-            default:                                return nullptr;
-        }
-    }
-}
-
 float admittedValue (int index, float value) noexcept
 {
     if (! std::isfinite (value))
@@ -34,7 +16,7 @@ float admittedValue (int index, float value) noexcept
 
     value = std::clamp (value, 0.0f, 1.0f);
 
-    if (const auto* items = itemsOf (index))
+    if (const auto* items = selectionItems (index))
     {
         // Item k (0-based) is carried as (k + 1) / 100.
         const auto nearest = std::clamp ((int) std::lround (value * 100.0f) - 1, 0, items->size() - 1);

@@ -12,19 +12,6 @@ namespace
 {
     using namespace parameter;
 
-    /** The item lists of the four selections of a channel, in order. */
-    const juce::StringArray* selectionItems (int index)
-    {
-        switch (index)
-        {
-            case c1Cabinet:     case c2Cabinet:     return &cabinetNames();
-            case c1Microphone:  case c2Microphone:  return &microphoneNames();
-            case c1MicPos:      case c2MicPos:      return &micPositionNames();
-            case c1MicDistance: case c2MicDistance: return &micDistanceNames();
-            default:                                return nullptr;
-        }
-    }
-
     bool isFlag (int index) noexcept { return index == c1extIRLoaded || index == c2extIRLoaded; }
 
     /** Our names end in these parts; hosts show the words. */

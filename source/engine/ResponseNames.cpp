@@ -1,5 +1,7 @@
 #include "ResponseNames.h"
 
+#include "Parameters.h"
+
 namespace quillon
 {
 
@@ -44,6 +46,20 @@ juce::String cabinetName (int number)     { return nameAt (cabinetNames(), numbe
 juce::String microphoneName (int number)  { return nameAt (microphoneNames(), number); }
 juce::String micPositionName (int number) { return nameAt (micPositionNames(), number); }
 juce::String micDistanceName (int number) { return nameAt (micDistanceNames(), number); }
+
+const juce::StringArray* selectionItems (int parameterIndex) noexcept
+{
+    using namespace parameter;
+
+    switch (parameterIndex)
+    {
+        case c1Cabinet:     case c2Cabinet:     return &cabinetNames();
+        case c1Microphone:  case c2Microphone:  return &microphoneNames();
+        case c1MicPos:      case c2MicPos:      return &micPositionNames();
+        case c1MicDistance: case c2MicDistance: return &micDistanceNames();
+        default:                                return nullptr;
+    }
+}
 
 int selectionNumber (float value) noexcept
 {

@@ -19,6 +19,10 @@ const juce::StringArray& microphoneNames();
 const juce::StringArray& micPositionNames();
 const juce::StringArray& micDistanceNames();
 
+/** The items a selection parameter (either channel's cabinet, microphone, position or
+    distance) picks from, or nullptr for any other parameter. */
+const juce::StringArray* selectionItems (int parameterIndex) noexcept;
+
 /** The item number a selection parameter value stands for: trunc (v × 1000) in single precision. */
 int selectionNumber (float value) noexcept;
 
