@@ -14,13 +14,15 @@ zero-padded to 8192 points):
   log-spectral distance of two responses: both spectra smoothed to 1/6
                   octave, read on a 1/12-octave grid from 60 Hz to 8 kHz,
                   each shifted to a mean of 0 dB; the RMS of the difference.
-  fine structure, fine-structure residual and decay: see
-                  tools/response_measures.py.
+  envelope, level at 10 kHz, top slope, centroid, fine structure,
+  fine-structure residual and decay: see tools/response_measures.py, which
+  also holds what 27 real, measured cabinet responses give for them.
   late share      of the response high-passed at 1 kHz, the energy after
                   the first 5 ms as a fraction of its whole energy, in dB:
                   how much room a response holds.
 """
 
+import functools
 import os
 import struct
 import sys
@@ -95,7 +97,7 @@ MIN_PLACEMENT_CHANGE_DB = 1.5
 # takes over (a treated room of 50-90 ms reverberation time needs 33-60 ms
 # for 40 dB once its diffuse sound dominates).
 DECAY_MS = {"Close": (9.0, 45.0), "Mid": (12.0, 75.0), "Far": (25.0, 130.0)}
-DECAY_MEDIAN_MS = {"Close": (16.0, 30.0), "Mid": (18.0, 35.0), "Far": (30.0, 50.0)}
+DECAY_MEDIAN_MS = {"Close": (20.0, 30.0), "Mid": (18.0, 35.0), "Far": (30.0, 50.0)}
 # The room grows with distance.  Above ROOM_BAND_HZ (clear of the low
 # resonances that the proximity effect lifts) the share of energy after
 # LATE_AFTER_MS rises from close to far by at least MIN_ROOM_GROWTH_DB and
@@ -103,6 +105,33 @@ DECAY_MEDIAN_MS = {"Close": (16.0, 30.0), "Mid": (18.0, 35.0), "Far": (30.0, 50.
 ROOM_BAND_HZ = 1000.0
 LATE_AFTER_MS = 5.0
 MIN_ROOM_GROWTH_DB = 3.0
+
+# The spectral envelope against the real responses.  Over all 960: the
+# median of every band from 160 Hz to 10 kHz lies inside the real 10-90 %
+# range, and within ENVELOPE_TOLERANCE_DB of the real median from 160 Hz to
+# 1.25 kHz and from 2.5 to 5 kHz.  Over all guitar cabinets: the medians at
+# 10 and 12.5 kHz within ENVELOPE_TOLERANCE_DB of the real ones, the top
+# slope within TOP_SLOPE_TOLERANCE_DB of it, the centroid at least
+# MIN_GUITAR_CENTROID_HZ.
+ENVELOPE_IN_RANGE_HZ = (160, 10000)
+ENVELOPE_CLOSE_HZ = ((160, 1250), (2500, 5000))
+ENVELOPE_TOLERANCE_DB = 2.0
+GUITAR_TOP_BANDS_HZ = (10000, 12500)
+TOP_SLOPE_TOLERANCE_DB = 2.0
+MIN_GUITAR_CENTROID_HZ = 2800.0
+# Each family keeps its own character within what real cabinets give: the
+# medians of its responses.  Bass cabinets stay the deepest and darkest but
+# within a miked bass cabinet: their low end (63-250 Hz) at most
+# BASS_MAX_LOW_DB over the 1-3 kHz mean, 10 kHz at least BASS_MIN_10K_DB.
+FAMILY_LEVEL_10K_DB = {"4x12": (-31.0, -23.0), "2x12": (-31.0, -23.0),
+                       "vintage combo": (-31.0, -23.0), "bass": (-40.0, -28.0)}
+FAMILY_TOP_SLOPE_DB_PER_OCTAVE = {"4x12": (-28.0, -20.0), "2x12": (-30.0, -20.0),
+                                  "vintage combo": (-28.0, -20.0), "bass": (-28.0, -10.0)}
+FAMILY_CENTROID_HZ = {"4x12": (2600.0, 3900.0), "2x12": (2600.0, 3900.0),
+                      "vintage combo": (2600.0, 3900.0), "bass": (900.0, 2000.0)}
+BASS_LOW_BANDS_HZ = (63, 80, 100, 125, 160, 200, 250)
+BASS_MAX_LOW_DB = 8.0
+BASS_MIN_10K_DB = -40.0
 
 NFFT = 8192
 FREQ = np.arange(NFFT // 2 + 1) * SAMPLE_RATE / NFFT
@@ -154,6 +183,18 @@ class Response:
 
     def decay(self):
         return response_measures.decay_ms(self.samples)
+
+    @functools.cached_property
+    def envelope(self):
+        return response_measures.envelope_db(self.samples)
+
+    @functools.cached_property
+    def top_slope(self):
+        return response_measures.top_slope_db_per_octave(self.samples)
+
+    @functools.cached_property
+    def centroid(self):
+        return response_measures.centroid_hz(self.samples)
 
     def late_share_above(self, freq):
         """Share of the energy above freq that comes after LATE_AFTER_MS, in dB."""
@@ -395,6 +436,88 @@ def cabinet_realism_cases(get):
                        "{} {} {}".format(c, m, p), f)
 
 
+def median_of(get, names, measure):
+    return float(np.median([measure(get(n)) for n in names]))
+
+
+def envelope_cases(get):
+    """Yields (group, case label, check) for the spectral envelope against
+    the real responses, over the whole set and per family."""
+    real = response_measures.REAL_ENVELOPE_DB
+    guitar = [n for n in ALL_NAMES if not any(n.startswith(b + " ") for b in BASS)]
+
+    for band in sorted(real):
+        def f(band=band):
+            med = median_of(get, ALL_NAMES, lambda r: r.envelope[band])
+            median, low, high = real[band]
+            if ENVELOPE_IN_RANGE_HZ[0] <= band <= ENVELOPE_IN_RANGE_HZ[1] and not low <= med <= high:
+                return "median {:.1f} dB outside the real 10-90 % range {:g}..{:g} dB".format(med, low, high)
+            close = any(lo <= band <= hi for lo, hi in ENVELOPE_CLOSE_HZ)
+            if close and abs(med - median) > ENVELOPE_TOLERANCE_DB:
+                return "median {:.1f} dB, real {:g} dB".format(med, median)
+            return None
+        if ENVELOPE_IN_RANGE_HZ[0] <= band <= ENVELOPE_IN_RANGE_HZ[1]:
+            yield ("all 960: band median inside the real 10-90 % range (160 Hz-10 kHz) and within "
+                   "{:g} dB of the real median (160 Hz-1.25 kHz, 2.5-5 kHz)".format(ENVELOPE_TOLERANCE_DB),
+                   "{} Hz".format(band), f)
+
+    for band in GUITAR_TOP_BANDS_HZ:
+        yield ("guitar cabinets: median within {:g} dB of the real one at 10 and 12.5 kHz"
+               .format(ENVELOPE_TOLERANCE_DB), "{} Hz".format(band),
+               lambda band=band: within("median", median_of(get, guitar, lambda r: r.envelope[band]),
+                                        (real[band][0] - ENVELOPE_TOLERANCE_DB,
+                                         real[band][0] + ENVELOPE_TOLERANCE_DB), "dB"))
+    slope = response_measures.REAL_TOP_SLOPE_DB_PER_OCTAVE[0]
+    yield ("guitar cabinets: median 5-10 kHz slope within {:g} dB/octave of the real one"
+           .format(TOP_SLOPE_TOLERANCE_DB), "slope",
+           lambda: within("median", median_of(get, guitar, lambda r: r.top_slope),
+                          (slope - TOP_SLOPE_TOLERANCE_DB, slope + TOP_SLOPE_TOLERANCE_DB), "dB/octave"))
+    yield ("guitar cabinets: median centroid at least {:g} Hz".format(MIN_GUITAR_CENTROID_HZ),
+           "centroid", lambda: within("median", median_of(get, guitar, lambda r: r.centroid),
+                                      (MIN_GUITAR_CENTROID_HZ, float("inf")), "Hz"))
+
+    family_names = {family: [n for n in ALL_NAMES if any(n.startswith(c + " ") for c in cabs)]
+                    for family, cabs in FAMILIES.items()}
+    for family, names in family_names.items():
+        yield ("family median level at 10 kHz within its range", family,
+               lambda names=names, family=family: within(
+                   "median", median_of(get, names, lambda r: r.envelope[10000]),
+                   FAMILY_LEVEL_10K_DB[family], "dB"))
+        yield ("family median 5-10 kHz slope within its range", family,
+               lambda names=names, family=family: within(
+                   "median", median_of(get, names, lambda r: r.top_slope),
+                   FAMILY_TOP_SLOPE_DB_PER_OCTAVE[family], "dB/octave"))
+        yield ("family median centroid within its range", family,
+               lambda names=names, family=family: within(
+                   "median", median_of(get, names, lambda r: r.centroid),
+                   FAMILY_CENTROID_HZ[family], "Hz"))
+
+    bass = family_names["bass"]
+    for band in BASS_LOW_BANDS_HZ:
+        yield ("bass cabinets: median low end at most {:g} dB over the 1-3 kHz mean"
+               .format(BASS_MAX_LOW_DB), "{} Hz".format(band),
+               lambda band=band: within("median", median_of(get, bass, lambda r: r.envelope[band]),
+                                        (float("-inf"), BASS_MAX_LOW_DB), "dB"))
+
+    def bass_darkest_and_deepest():
+        def level(names, bands):
+            return median_of(get, names, lambda r: np.mean([r.envelope[b] for b in bands]))
+        bass_top = level(bass, (10000,))
+        bass_low = level(bass, BASS_LOW_BANDS_HZ[:3])
+        if bass_top < BASS_MIN_10K_DB:
+            return "bass 10 kHz median {:.1f} dB below {:g} dB".format(bass_top, BASS_MIN_10K_DB)
+        for family, names in family_names.items():
+            if family == "bass":
+                continue
+            top, low = level(names, (10000,)), level(names, BASS_LOW_BANDS_HZ[:3])
+            if not (bass_top < top and bass_low > low):
+                return "{}: 10 kHz {:.1f} dB, 63-100 Hz {:.1f} dB; bass {:.1f}, {:.1f} dB".format(
+                    family, top, low, bass_top, bass_low)
+        return None
+    yield ("bass cabinets: the darkest (10 kHz) and deepest (63-100 Hz) family, 10 kHz at least "
+           "{:g} dB".format(BASS_MIN_10K_DB), "bass", bass_darkest_and_deepest)
+
+
 def ranges_by_distance(ranges, unit):
     return ", ".join("{} {:g}..{:g} {}".format(d.lower(), *ranges[d], unit) for d in DISTANCES)
 
@@ -472,7 +595,8 @@ def main(argv):
             raise Missing(name)
         return r
 
-    for group, label, check in list(sound_check_cases(get)) + list(cabinet_realism_cases(get)):
+    for group, label, check in list(sound_check_cases(get)) + list(cabinet_realism_cases(get)) + \
+            list(envelope_cases(get)):
         try:
             message = check()
         except Missing as e:

@@ -4,20 +4,24 @@
 Every response is one cabinet heard through one microphone at one position
 and distance.  It is built from physical parts:
 
-* each loudspeaker of the cabinet: low resonance of the speaker in its box,
-  the voice of the cone (mid push or scoop, presence) and the steep
-  roll-off of a guitar speaker; on top of it everything that rings: the
-  speaker model's cone break-up modes, dust cap and surround (how strongly
-  each is heard depends on where on the cone the microphone looks, so
-  moving the microphone changes the fine structure), the standing waves
-  inside the box and the box's panel resonances;
+* each loudspeaker of the cabinet: low resonance of the speaker in its box
+  (left under-damped by a guitar amplifier's valves), the voice of the cone
+  (mid push or scoop, presence), the rise of its output where the outer
+  cone decouples above the first break-up, the steep roll-off above the
+  break-up region and the dust cap that keeps the top octave open; on top
+  of it everything that rings: the speaker model's cone break-up modes,
+  dust cap and surround (how strongly each is heard depends on where on
+  the cone the microphone looks, so moving the microphone changes the fine
+  structure), the standing waves inside the box and the box's panel
+  resonances;
 * the cabinet: how many speakers sit where on the baffle (cabinets that
   look alike share one Shape), open or closed back (an open back adds an
   inverted, delayed, low-passed back wave that bends round the cabinet and
   radiates into the room behind it), baffle-edge diffraction;
-* the microphone: its own frequency response, its polar pattern (pressure
-  and pressure-gradient parts), the proximity effect of the gradient part
-  and the high-frequency beaming of its diaphragm;
+* the microphone: its own frequency response (dynamic microphones' presence
+  rise, condensers nearly flat to 15 kHz, a ribbon's dark top), its polar
+  pattern (pressure and pressure-gradient parts), the proximity effect of
+  the gradient part and the high-frequency beaming of its diaphragm;
 * the placement: on the cone centre or at the edge / angled, close at the
   grille, mid at about 30 cm, far at about 1.5 m; mid adds floor, baffle and
   back-wall reflections, far adds the reflections of a damped live room
@@ -61,7 +65,7 @@ from scipy.special import j0, j1, jn_zeros, jv
 
 import response_measures
 
-GENERATOR_VERSION = "2.0"
+GENERATOR_VERSION = "2.1"
 
 SAMPLE_RATE = 44100
 LENGTH = 1024                 # samples kept in every response
@@ -221,6 +225,16 @@ class Speaker:
                     front of the centre of the cone.
     surround        (Hz, Q, dB) the surround moving against the cone, heard
                     most in front of the cone's edge (a dip when negative).
+    decoupling      (Hz, dB, Q) above its first break-up the outer cone no
+                    longer follows the voice coil: the moving mass falls to
+                    the inner cone's and the output rises by dB, a
+                    second-order step round Hz whose lower side dips where
+                    the outer cone moves against the inner one.  This is
+                    a guitar speaker's presence region.
+    cap_radiation   (dB, Hz) above the cone's top the dust cap and the neck
+                    of the cone still radiate as a small dome: dB below the
+                    cone's passband, rolling off above Hz.  It sets how
+                    open the top octave of the speaker sounds.
     """
     name: str
     modes_hz: tuple
@@ -229,89 +243,100 @@ class Speaker:
     level_db: tuple
     dust_cap: tuple
     surround: tuple
+    decoupling: tuple
+    cap_radiation: tuple
 
 
 SPEAKERS = {s.name: s for s in (
     #                          modes_hz      spacing         q        level_db
     Speaker("25 W ceramic 12", (850, 7000), (1.07, 1.025), (10, 17), (-6.0, 1.0),
-            dust_cap=(5200, 7, -6.0), surround=(1400, 4, -8.0)),
+            dust_cap=(5200, 7, -6.0), surround=(1400, 4, -8.0),
+            decoupling=(1500, 6.0, 0.65), cap_radiation=(-18.5, 12000)),
     Speaker("30 W ceramic 12", (950, 7500), (1.065, 1.025), (11, 18), (-8.0, -1.0),
-            dust_cap=(4600, 8, -5.0), surround=(1250, 4, -7.0)),
+            dust_cap=(4600, 8, -5.0), surround=(1250, 4, -7.0),
+            decoupling=(1700, 6.5, 0.7), cap_radiation=(-17.5, 12500)),
     Speaker("75 W ceramic 12", (1100, 7500), (1.075, 1.03), (12, 19), (-7.0, 0.5),
-            dust_cap=(5600, 9, -7.0), surround=(1600, 5, -7.0)),
+            dust_cap=(5600, 9, -7.0), surround=(1600, 5, -7.0),
+            decoupling=(1800, 5.5, 0.65), cap_radiation=(-18.5, 12000)),
     Speaker("hi-fi ceramic 12", (1300, 8000), (1.09, 1.035), (12, 20), (-10.0, -3.0),
-            dust_cap=(6500, 6, -9.0), surround=(1800, 3, -6.0)),
+            dust_cap=(6500, 6, -9.0), surround=(1800, 3, -6.0),
+            decoupling=(1900, 4.0, 0.6), cap_radiation=(-21.0, 14000)),
     Speaker("alnico 12", (800, 7000), (1.065, 1.025), (9, 16), (-6.0, 1.0),
-            dust_cap=(4800, 7, -5.0), surround=(1150, 4, -8.0)),
+            dust_cap=(4800, 7, -5.0), surround=(1150, 4, -8.0),
+            decoupling=(1600, 6.0, 0.7), cap_radiation=(-16.5, 13000)),
     Speaker("small alnico 12", (900, 6000), (1.06, 1.025), (8, 14), (-5.0, 1.5),
-            dust_cap=(4200, 7, -5.0), surround=(1300, 4, -9.0)),
+            dust_cap=(4200, 7, -5.0), surround=(1300, 4, -9.0),
+            decoupling=(1400, 5.5, 0.65), cap_radiation=(-20.5, 11000)),
     Speaker("alnico 10", (1000, 7500), (1.065, 1.025), (9, 16), (-6.0, 1.0),
-            dust_cap=(5400, 7, -6.0), surround=(1500, 4, -7.0)),
+            dust_cap=(5400, 7, -6.0), surround=(1500, 4, -7.0),
+            decoupling=(1800, 5.5, 0.65), cap_radiation=(-17.5, 12500)),
     Speaker("bass 10", (1000, 5000), (1.065, 1.025), (8, 14), (-8.0, -2.0),
-            dust_cap=(3600, 6, -6.0), surround=(1000, 4, -7.0)),
+            dust_cap=(3600, 6, -6.0), surround=(1000, 4, -7.0),
+            decoupling=(1200, 3.0, 0.7), cap_radiation=(-22.5, 10000)),
     Speaker("bass 15", (700, 4000), (1.06, 1.025), (8, 13), (-9.0, -3.0),
-            dust_cap=(2800, 6, -6.0), surround=(750, 4, -7.0)),
+            dust_cap=(2800, 6, -6.0), surround=(750, 4, -7.0),
+            decoupling=(1200, 2.5, 0.7), cap_radiation=(-24.5, 9000)),
 )}
 
 
 CABINETS = (
     # --- closed 4x12s: resonance 80-120 Hz, presence 2-5 kHz, steep top ---
     Cabinet("1960", "4x12", "4x12", "closed", res_hz=100, res_q=1.10, sub_hz=50, open_hz=0,
-            low_shelf=(160, 0.0),
+            low_shelf=(160, -2.0),
             voice=((200, 3.0, 1.0), (900, -4.0, 0.7), (3900, 5.0, 1.2)),
             breakup=((1500, 3.0, 4), (2500, -4.0, 5), (4700, 3.0, 4), (5500, -3.0, 6)),
             top_hz=5800, top_order=4, speaker="25 W ceramic 12",
             character="scooped mids, sizzling 4 kHz break-up, tight lows"),
     Cabinet("Angora", "4x12", "4x12", "closed", res_hz=90, res_q=1.25, sub_hz=45, open_hz=0,
-            low_shelf=(220, 4.0),
+            low_shelf=(220, 2.0),
             voice=((400, -7.0, 0.9), (2000, 5.5, 1.0)),
             breakup=((1200, 2.5, 5), (3400, -5.0, 6), (4600, 3.0, 5)),
             top_hz=5400, top_order=4, speaker="75 W ceramic 12",
             character="modern heavy: weighty lows, deep 400 Hz scoop, hard 2 kHz"),
     Cabinet("Eagle", "4x12", "4x12", "closed", res_hz=112, res_q=0.90, sub_hz=55, open_hz=0,
-            low_shelf=(180, -3.0),
+            low_shelf=(180, -5.0),
             voice=((1200, -3.5, 1.0), (3000, 7.0, 1.0)),
             breakup=((1100, -3.0, 5), (2800, 3.0, 5), (5000, -4.0, 6)),
             top_hz=6300, top_order=4, speaker="30 W ceramic 12",
             character="bright and lean, upper-mid push at 2.4 kHz, smooth top"),
     Cabinet("Excel", "4x12", "4x12", "closed", res_hz=96, res_q=1.00, sub_hz=50, open_hz=0,
-            low_shelf=(160, 0.0),
+            low_shelf=(160, -2.0),
             voice=((300, -3.0, 1.0), (750, 3.0, 1.0), (2500, 7.0, 1.8), (3600, -6.0, 2.5), (4700, 5.0, 3.0)),
             breakup=((900, -3.0, 4), (1500, -3.5, 3)),
             top_hz=5500, top_order=4, speaker="75 W ceramic 12",
             character="strong 2.2 kHz hump, notch at 3.6 kHz, edgy 4.7 kHz"),
     Cabinet("Green", "4x12", "4x12", "closed", res_hz=80, res_q=1.35, sub_hz=45, open_hz=0,
-            low_shelf=(200, 2.0),
+            low_shelf=(200, 0.0),
             voice=((250, 3.0, 1.0), (1100, 5.0, 0.9), (3300, -3.5, 1.5)),
             breakup=((1300, 2.0, 4), (2600, -3.0, 4), (4100, 2.0, 5)),
             top_hz=4700, top_order=4, speaker="25 W ceramic 12",
             character="warm and woody, loose 80 Hz resonance, early soft top"),
     Cabinet("Igor", "4x12", "4x12", "closed", res_hz=105, res_q=1.45, sub_hz=55, open_hz=0,
-            low_shelf=(180, 2.0),
+            low_shelf=(180, 0.0),
             voice=((350, -8.0, 1.0), (900, -2.5, 1.5), (3500, 8.5, 1.6)),
             breakup=((2000, 4.0, 6), (2800, -5.0, 8), (5000, 4.0, 6)),
             top_hz=6000, top_order=4, speaker="75 W ceramic 12",
             character="aggressive: deep 350 Hz scoop, fierce 3.5 kHz, ragged break-up"),
     Cabinet("Ogre", "4x12", "4x12", "closed", res_hz=88, res_q=1.00, sub_hz=45, open_hz=0,
-            low_shelf=(200, 1.0),
-            voice=((250, 6.5, 0.9), (1500, -6.0, 1.0), (3000, 2.5, 1.5)),
+            low_shelf=(200, -1.0),
+            voice=((250, 6.5, 0.9), (1500, -6.0, 1.0), (3000, 3.5, 1.5)),
             breakup=((2400, 3.0, 5), (4000, -3.0, 5)),
             top_hz=4900, top_order=4, speaker="30 W ceramic 12",
             character="dark and thick, big 250 Hz low mids, recessed 1.5 kHz"),
     Cabinet("Oversize", "4x12", "4x12", "closed", res_hz=80, res_q=1.50, sub_hz=45, open_hz=0,
-            low_shelf=(180, 3.0),
+            low_shelf=(180, 1.0),
             voice=((1000, 2.5, 0.6), (2800, 2.5, 1.2)),
             breakup=((1700, 2.0, 4), (3900, -3.0, 5), (5200, 2.5, 6)),
             top_hz=5900, top_order=4, speaker="30 W ceramic 12",
             character="the biggest and deepest: strong 80 Hz thump, full low end"),
     Cabinet("Sterling", "4x12", "4x12", "closed", res_hz=110, res_q=1.00, sub_hz=50, open_hz=0,
-            low_shelf=(150, 1.0),
+            low_shelf=(150, -1.0),
             voice=((1000, 1.5, 0.5), (6000, 3.0, 1.0)),
             breakup=((2100, 1.5, 5), (3300, -1.5, 5), (5300, 1.5, 6)),
             top_hz=6600, top_order=5, speaker="hi-fi ceramic 12",
             character="hi-fi: tight, full even mids, extended smooth top"),
     Cabinet("Tangerine", "4x12", "4x12", "closed", res_hz=95, res_q=1.20, sub_hz=50, open_hz=0,
-            low_shelf=(200, 2.0),
+            low_shelf=(200, 0.0),
             voice=((500, 6.5, 0.9), (1500, -3.0, 1.5), (2300, 4.0, 1.3), (3500, -5.0, 2.0)),
             breakup=((4500, 2.5, 5),),
             top_hz=5200, top_order=4, speaker="25 W ceramic 12",
@@ -331,37 +356,37 @@ CABINETS = (
             character="punchy 800 Hz, bright 3.8 kHz edge"),
     # --- open-back vintage combos: thin below ~110 Hz, back-wave comb ---
     Cabinet("Blackface", "combo", "1x12 combo", "open", res_hz=95, res_q=1.00, sub_hz=50, open_hz=120,
-            low_shelf=(150, 2.0),
+            low_shelf=(150, 1.0),
             voice=((450, -8.0, 0.6), (3200, 5.5, 1.0)),
             breakup=((1700, 2.0, 5), (4800, 2.0, 5)),
             top_hz=6200, top_order=4, speaker="alnico 12",
             character="scooped and clean, sparkling top"),
     Cabinet("Chordal", "combo", "2x12", "open", res_hz=100, res_q=0.90, sub_hz=50, open_hz=110,
-            low_shelf=(200, 0.0),
+            low_shelf=(200, -1.0),
             voice=((600, 2.5, 0.7), (4800, 7.0, 1.6)),
             breakup=((3500, 2.0, 6),),
             top_hz=6300, top_order=4, speaker="alnico 12",
             character="chiming and bright, flat clean mids, glassy 4.8 kHz"),
     Cabinet("Dazed", "combo", "narrow 1x12", "open", res_hz=110, res_q=1.60, sub_hz=55, open_hz=125,
-            low_shelf=(200, 0.0),
+            low_shelf=(200, -1.0),
             voice=((1000, 7.0, 1.3), (3200, -6.0, 1.5)),
             breakup=((1600, 3.0, 5), (2300, -3.0, 4)),
             top_hz=4400, top_order=4, speaker="small alnico 12",
             character="small and honky: 1 kHz nose, early dark top"),
     Cabinet("Top Boost", "combo", "2x12", "open", res_hz=90, res_q=1.35, sub_hz=45, open_hz=110,
-            low_shelf=(200, 0.0),
+            low_shelf=(200, -1.0),
             voice=((250, 3.0, 1.0), (800, -3.0, 1.2), (1600, 8.0, 1.2), (3800, 5.0, 2.0)),
             breakup=((2600, -2.0, 6), (5000, 2.5, 6)),
             top_hz=6100, top_order=4, speaker="alnico 12",
             character="chiming upper-mid push, jangly 3.8 kHz"),
     Cabinet("Tweed", "combo", "4x10 combo", "open", res_hz=105, res_q=1.50, sub_hz=50, open_hz=115,
-            low_shelf=(200, 0.0),
+            low_shelf=(200, -1.0),
             voice=((300, 6.0, 1.0), (700, -3.0, 1.2), (1600, 5.0, 1.0)),
             breakup=((2000, 2.0, 5), (3500, -3.0, 5)),
             top_hz=5000, top_order=4, speaker="alnico 10",
             character="loose and mid-rich, four small cones, soft top"),
     Cabinet("Zodiac", "combo", "2x12", "open", res_hz=95, res_q=1.20, sub_hz=45, open_hz=110,
-            low_shelf=(200, 0.0),
+            low_shelf=(200, -1.0),
             voice=((350, 5.0, 1.0), (1200, -6.0, 1.2), (2600, 5.0, 1.5)),
             breakup=((1800, 2.0, 5), (4300, -3.0, 5)),
             top_hz=5400, top_order=4, speaker="alnico 12",
@@ -409,42 +434,43 @@ MICROPHONES = (
                character="smooth, dark top, strong proximity effect"),
     Microphone("409", "supercardioid dynamic", gradient=0.63, diaphragm=0.012,
                curve=((30, -14.0), (60, -8.0), (120, -3.0), (250, -0.5), (700, 1.0),
-                      (1500, 2.5), (3000, 3.0), (5000, 1.2), (6500, -0.5), (8000, -3.0),
-                      (10000, -7.0), (14000, -14.0), (20000, -24.0)),
+                      (1500, 2.5), (3000, 3.5), (4500, 3.0), (6000, 1.0), (8000, -1.5),
+                      (10000, -4.5), (14000, -11.0), (20000, -22.0)),
                character="forward mids, rolled top"),
     Microphone("421", "large cardioid dynamic", gradient=0.5, diaphragm=0.016,
                curve=((30, -5.0), (60, -1.5), (100, 0.0), (200, 0.8), (1000, 0.0),
-                      (2000, 0.5), (4000, 3.0), (5500, 2.0), (7000, 0.0), (9000, -2.5),
-                      (12000, -5.0), (16000, -10.0), (20000, -18.0)),
+                      (2000, 0.5), (4000, 3.5), (5500, 3.0), (7000, 1.0), (9000, -1.0),
+                      (12000, -3.5), (16000, -8.0), (20000, -16.0)),
                character="full lows, presence bump at 4 kHz"),
     Microphone("545", "older cardioid dynamic", gradient=0.5, diaphragm=0.011,
                curve=((40, -10.0), (80, -5.0), (150, -2.0), (300, 0.0), (1000, 0.0),
-                      (2500, 1.5), (4500, 3.0), (6000, 1.8), (7500, -0.8), (9500, -4.5),
-                      (13000, -10.0), (20000, -22.0)),
+                      (2500, 1.5), (4500, 3.5), (6000, 3.0), (7500, 0.5), (9500, -1.5),
+                      (13000, -6.0), (20000, -20.0)),
                character="like the 57, with a smoother presence"),
     Microphone("57", "cardioid dynamic", gradient=0.5, diaphragm=0.011,
                curve=((40, -12.0), (80, -6.0), (150, -2.5), (300, -0.5), (1000, 0.0),
-                      (2000, 1.0), (3500, 3.0), (5000, 5.0), (5600, 4.5), (6300, 1.5),
-                      (7200, -1.0), (9000, -3.5), (11000, -6.5), (14000, -12.0),
-                      (20000, -22.0)),
+                      (2000, 1.0), (3500, 3.0), (5000, 5.0), (5800, 4.5), (6600, 2.0),
+                      (7500, 0.0), (9000, 0.0), (11000, -2.0), (13000, -5.0),
+                      (16000, -10.0), (20000, -20.0)),
                character="classic 5-6 kHz presence peak, bass roll-off"),
     Microphone("i5", "cardioid dynamic", gradient=0.5, diaphragm=0.011,
                curve=((40, -14.0), (80, -7.0), (150, -3.0), (300, -0.8), (1000, 0.0),
-                      (3000, 1.5), (5000, 2.0), (6500, 1.0), (8000, -1.0), (10000, -4.0),
-                      (14000, -10.0), (20000, -20.0)),
+                      (3000, 1.5), (5000, 3.0), (6500, 2.0), (8000, 0.5), (10000, -1.5),
+                      (13000, -5.0), (16000, -9.0), (20000, -18.0)),
                character="flatter presence, tight lows"),
     Microphone("Reference", "omni measurement", gradient=0.0, diaphragm=0.0065,
                curve=((20, 0.0), (20000, 0.0)),
                character="flat, no proximity effect"),
     Microphone("U87", "large-diaphragm condenser", gradient=0.5, diaphragm=0.0135,
                curve=((20, -4.0), (40, -1.0), (80, 0.0), (1000, 0.0), (3000, 0.5),
-                      (5000, 2.0), (6000, 3.5), (7000, 4.5), (8000, 5.0), (10000, 4.5),
-                      (12000, 3.5), (16000, 1.0), (20000, -3.0)),
-               character="extended top, slight air, proximity effect"),
+                      (5000, 1.5), (6000, 3.5), (7000, 4.5), (9000, 4.0), (11000, 3.0),
+                      (13000, 1.5), (15000, 0.0), (20000, -5.0)),
+               character="nearly flat to 15 kHz, slight air, proximity effect"),
 )
 
 POSITIONS = ("On Axis", "Off Axis")
 DISTANCES = ("Close", "Mid", "Far")
+CABINET_BY_NAME = {c.name: c for c in CABINETS}
 
 
 @dataclass(frozen=True)
@@ -537,17 +563,25 @@ EDGE_DIFFRACTION = 0.45       # strength of a baffle edge as a secondary source
 BACK_WAVE = 0.45              # strength of an open back's wave round the edges
 # On the axis of a flat piston of radius a, at distance z, the velocity
 # (pressure-gradient) part exceeds the pressure part by 1/(jkR) at low
-# frequencies, R = sqrt(z^2 + a^2) being the distance to the rim.  A paper
-# cone is deeper at its centre than at its surround and its surround moves
-# least, so the ring that matters lies further in: half the radius.
-PROXIMITY_RING = 0.5
+# frequencies, R = sqrt(z^2 + a^2) being the distance to the rim: the
+# whole cone, surround included, moves as one below the break-up.
+PROXIMITY_RING = 1.0
 # The near-field term of the gradient part does not grow without bound at
 # low frequencies: the stiffness of a real diaphragm and the finite size of
 # the cone turn it into a shelf, 1/(jkR + PROXIMITY_LIMIT), at most about
 # +15 dB for a figure-8 and +10 dB for a cardioid.
 PROXIMITY_LIMIT = 0.22
+# A guitar amplifier's output valves drive the speaker from a high source
+# impedance, so the speaker's low resonance is damped mechanically only:
+# it rings with this much more Q than with a bass amplifier's transistor
+# output (res_q in the cabinet table), up to the Q of the suspension and
+# the box alone.
+VALVE_AMP_RES_Q = 2.4
+MECHANICAL_RES_Q = 2.2
 OPEN_BACK_LOSS_DB = -6.0      # low end of a cone without a box behind it
-REAR_WAVE = 0.45              # strength of an open back's wave into the room
+REAR_WAVE = 0.05              # strength of an open back's wave into the room
+CONE_MASS_RATIO = 1.0        # the cone's mass roll-off above its top
+DUST_CAP_DOME_Q = 1.3         # the dust cap as a dome on its suspension
 DUST_CAP_RHO = 0.3            # radius of the dust cap, fraction of the cone's
 SURROUND_RHO = 0.5            # the surround's motion reaches in this far
 PANEL_THICKNESS = 0.018       # m
@@ -576,6 +610,11 @@ def low_pass(fc, order):
     return 1.0 / np.sqrt(1.0 + (FREQ / fc) ** (2 * order))
 
 
+def resonant_low_pass(fc, q):
+    x = FREQ / fc
+    return 1.0 / np.sqrt((1.0 - x * x) ** 2 + (x / q) ** 2)
+
+
 def peaking(f0, gain_db, q):
     """Magnitude of an analogue peaking filter."""
     a = 10.0 ** (gain_db / 40.0)
@@ -583,6 +622,15 @@ def peaking(f0, gain_db, q):
     num = (1.0 - x * x) ** 2 + (x * a / q) ** 2
     den = (1.0 - x * x) ** 2 + (x / (a * q)) ** 2
     return np.sqrt(num / den)
+
+
+def mass_decoupling(f0, gain_db, q):
+    """Output of a cone whose moving mass falls above f0: 1 + (g - 1) times
+    a second-order high-pass, so the phase of the step shows as a dip just
+    below it."""
+    x = FREQ_SAFE / f0
+    step = -x * x / (1.0 - x * x + 1j * x / q)
+    return np.abs(1.0 + (10.0 ** (gain_db / 20.0) - 1.0) * step)
 
 
 def low_shelf(corner, gain_db):
@@ -838,7 +886,9 @@ def modal_factor(cab, shape, unit, rho, detail, view_deg):
 
 
 def speaker_magnitude(cab, unit, rho, detail):
-    mag = high_pass_2(unit.res_hz, cab.res_q) * high_pass_1(cab.sub_hz)
+    res_q = cab.res_q if cab.group == "bass" else \
+        min(cab.res_q * VALVE_AMP_RES_Q, MECHANICAL_RES_Q)
+    mag = high_pass_2(unit.res_hz, res_q) * high_pass_1(cab.sub_hz)
     if cab.back == "open":
         mag = mag * low_shelf(cab.open_hz, OPEN_BACK_LOSS_DB)
     mag = mag * low_shelf(*cab.low_shelf)
@@ -847,10 +897,16 @@ def speaker_magnitude(cab, unit, rho, detail):
     for f0, g, q in cab.breakup:
         f = f0 * unit.breakup_scale
         mag = mag * peaking(f, g * modal_weight(f, rho, detail), q)
+    mag = mag * mass_decoupling(*SPEAKERS[cab.speaker].decoupling)
     mag = mag * low_pass(cab.top_hz, cab.top_order)
-    # the cone's mass: a second, gentler roll-off an octave above
-    mag = mag * low_pass(cab.top_hz * 2.0, 2)
-    return mag
+    # the cone's mass: a second roll-off a little above
+    mag = mag * low_pass(cab.top_hz * CONE_MASS_RATIO, 2)
+    # above it the dust cap radiates on its own, up to its own resonance
+    # (their powers add)
+    cap_db, cap_top_hz = SPEAKERS[cab.speaker].cap_radiation
+    cap = 10.0 ** (cap_db / 20.0) * high_pass_2(cab.top_hz, 0.7) * \
+        resonant_low_pass(cap_top_hz, DUST_CAP_DOME_Q)
+    return np.sqrt(mag * mag + cap * cap)
 
 
 @dataclass
@@ -1270,6 +1326,7 @@ def plot_all(responses, docs_dir):
 
     plot_fine_structure(responses, plt, save)
     plot_decay(responses, plt, save, colours)
+    plot_envelope(responses, plt, save, colours, setup)
 
 
 FINE_STRUCTURE_EXAMPLES = ("1960 57 On Axis Close", "1960 57 Off Axis Close",
@@ -1293,6 +1350,35 @@ def plot_fine_structure(responses, plt, save):
     for ax in axes[1]:
         ax.set_xlabel("Hz")
     save(fig, "fine_structure.png")
+
+
+FAMILY_TITLES = (("4x12", "4x12 cabinets"), ("2x12", "2x12 cabinets"),
+                 ("combo", "vintage combos"), ("bass", "bass cabinets"))
+
+
+def plot_envelope(responses, plt, save, colours, setup):
+    """Each family's median 1/3-octave envelope over the real responses'
+    median and 10-90 % range."""
+    real = response_measures.REAL_ENVELOPE_DB
+    real_bands = sorted(real)
+    bands = response_measures.ENVELOPE_BANDS_HZ
+    fig, ax = plt.subplots(figsize=(9, 5))
+    ax.fill_between(real_bands, [real[b][1] for b in real_bands], [real[b][2] for b in real_bands],
+                    color="grey", alpha=0.25, lw=0, label="real cabinets, 10-90 %")
+    ax.plot(real_bands, [real[b][0] for b in real_bands], color="black", ls="--", lw=1.2,
+            label="real cabinets, median")
+    for k, (group, title) in enumerate(FAMILY_TITLES):
+        envelopes = [response_measures.envelope_db(samples / PEAK) for name, samples in responses.items()
+                     if CABINET_BY_NAME[name.rsplit(" ", 4)[0]].group == group]
+        median = np.median([[e[b] for b in bands] for e in envelopes], axis=0)
+        ax.plot(bands, median, color=colours(k), lw=1.6, marker="o", ms=3,
+                label="{} ({} responses)".format(title, len(envelopes)))
+    setup(ax, "Spectral envelope: median of each family against real cabinets")
+    ax.set_xlim(50, 16000)
+    ax.set_ylim(-50, 15)
+    ax.set_ylabel("dB (1/3 octave) against the 1-3 kHz mean")
+    ax.legend(fontsize=8, loc="lower left")
+    save(fig, "envelope.png")
 
 
 def plot_decay(responses, plt, save, colours):
