@@ -4,16 +4,16 @@
 # desktop entry, icon, manual pages, copyright and changelog from packaging/linux/.
 # Depends comes from the binaries (dpkg-shlibdeps).
 #
-#   make-deb.sh LINUX_BUILD_DIR OUT_DIR [--uncompressed]
+#   make-deb.sh LINUX_BUILD_DIR OUT_DIR [--fast]
 #
-# --uncompressed leaves the contents uncompressed, for tests, which need the same
-# package in minutes less.
+# --fast compresses with gzip at its fastest, for tests, which need the same package
+# in minutes less (and lintian refuses an uncompressed one).
 set -euo pipefail
 build="$(realpath "$1")" out="$2"
 # The four plug-in binaries share most of their bytes (the artwork): xz at its largest
 # dictionary, in one stream, stores them nearly once.
 compression=(-Zxz -z9 --threads-max=1)
-[ "${3:-}" = --uncompressed ] && compression=(-Znone)
+[ "${3:-}" = --fast ] && compression=(-Zgzip -z1)
 here="$(realpath "$(dirname "$0")/..")"
 linux="$here/packaging/linux"
 version="$("$here/scripts/version.sh")"
