@@ -11,6 +11,7 @@
 #
 #   windows_installer.sh INSTALLER VERSION BUILD_VST2_DLL BUILD_VST3_BUNDLE PLUGIN_RENDER_EXE WORK_DIR
 set -euo pipefail
+trap 'echo "windows_installer.sh: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
 installer="$1" version="$2" built_dll="$3" built_vst3="$4" plugin_render="$5" work="$6"
 here="$(dirname "$0")"
 in_wine() { "$here/../windows/wine.sh" run "$WINE_SESSION" "$@"; }
