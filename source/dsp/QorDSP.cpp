@@ -178,29 +178,9 @@ void QorDSP::append (const QorDSP& other)
     *this = isNull() ? other : concatenate (*this, other);
 }
 
-QorDSPInternal* QorDSP::nodeForChannel (int32_t channel) const noexcept
-{
-    if (count == 1)
-        return nodes[0];
-
-    if (count == 2)
-        return nodes[channel & 1];
-
-    return nodes[(uint32_t) channel % count];
-}
-
 float QorDSP::currentValue (int32_t channel) const
 {
     return nodes[(uint32_t) channel % count]->currentValue (channel);
-}
-
-bool QorDSP::holdsNodeDoneBefore (uint32_t time, uint32_t first, uint32_t end) const noexcept
-{
-    for (uint32_t j = first; j < end; ++j)
-        if (nodes[j]->isDone() && nodes[j]->doneTime() < time)
-            return true;
-
-    return false;
 }
 
 void QorDSP::replaceWithNull (int32_t n, uint32_t time)
@@ -211,34 +191,19 @@ void QorDSP::replaceWithNull (int32_t n, uint32_t time)
     nodes[0]->prepare (n, time, 0);
 }
 
-void QorDSP::prepare (int32_t n, uint32_t time, int32_t channel)
+void QorDSP::prepareEveryChannel (int32_t n, uint32_t time)
 {
-    if (channel < 0)
-    {
-        if (holdsNodeDoneBefore (time, 0, count))
-            return replaceWithNull (n, time);
-
-        for (uint32_t j = 0; j < count; ++j)
-            nodes[j]->prepare (n, time, (int32_t) j);
-    }
-    else if ((uint32_t) channel < count)
-    {
-        if (holdsNodeDoneBefore (time, (uint32_t) channel, (uint32_t) channel + 1))
-            return replaceWithNull (n, time);
-
-        nodes[channel]->prepare (n, time, channel);
-    }
-}
-
-float* QorDSP::pull (uint8_t* doneFlag, uint32_t time, int32_t channel)
-{
-    if (channel >= 0)
-        return nodeForChannel (channel)->pull (doneFlag, time, channel);
+    if (holdsNodeDoneBefore (time, 0, count))
+        return replaceWithNull (n, time);
 
     for (uint32_t j = 0; j < count; ++j)
-        nodes[j]->pull (doneFlag, time, (int32_t) j);
+        nodes[j]->prepare (n, time, (int32_t) j);
+}
 
-    return nullptr;
+void QorDSP::pullEveryChannel (uint8_t* doneFlag, uint32_t time)
+{
+    for (uint32_t j = 0; j < count; ++j)
+        nodes[j]->pull (doneFlag, time, (int32_t) j);
 }
 
 void QorDSP::processBlock (int32_t n, uint32_t time)

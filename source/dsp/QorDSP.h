@@ -51,13 +51,15 @@ public:
     void append (const QorDSP& other);
 
     /** The node that serves output channel c (one node: always it; two: c AND 1; more: c mod count). */
-    QorDSPInternal* nodeForChannel (int32_t channel) const noexcept;
+    inline QorDSPInternal* nodeForChannel (int32_t channel) const noexcept;
 
     /** currentValue of the node that serves channel c. */
     float currentValue (int32_t channel) const;
 
-    void prepare (int32_t n, uint32_t time, int32_t channel);
-    float* pull (uint8_t* doneFlag, uint32_t time, int32_t channel);
+    // Every node's prepare and pull pass through these, once per edge and block, so
+    // they are inline (defined in QorDSPInternal.h, which their callers include).
+    inline void prepare (int32_t n, uint32_t time, int32_t channel);
+    inline float* pull (uint8_t* doneFlag, uint32_t time, int32_t channel);
 
     /** Evaluates one block: the prepare pass, then the pull pass. */
     void processBlock (int32_t n, uint32_t time);
@@ -77,7 +79,9 @@ private:
     void allocate (uint32_t n);
     void releaseAll() noexcept;
     void replaceWithNull (int32_t n, uint32_t time);
-    bool holdsNodeDoneBefore (uint32_t time, uint32_t first, uint32_t end) const noexcept;
+    void prepareEveryChannel (int32_t n, uint32_t time);
+    void pullEveryChannel (uint8_t* doneFlag, uint32_t time);
+    inline bool holdsNodeDoneBefore (uint32_t time, uint32_t first, uint32_t end) const noexcept;
 
     uint32_t count = 0;
     QorDSPInternal** nodes = inlineNodes;

@@ -34,19 +34,11 @@ QorDSPInternal* QorDSPInternal::bindChannel (int32_t)
     return this;
 }
 
-void QorDSPInternal::sizeOutput (int32_t n)
+void QorDSPInternal::growOutput (int32_t n)
 {
-    if (output.external)
-        return;
-
-    output.count = n;
-
-    if (n > output.capacity)
-    {
-        freeSamples (output.samples);
-        output.samples = allocateSamples ((std::size_t) n);
-        output.capacity = n;
-    }
+    freeSamples (output.samples);
+    output.samples = allocateSamples ((std::size_t) n);
+    output.capacity = n;
 }
 
 void QorDSPInternal::prepareInputs (int32_t n, uint32_t time, int32_t channel)
@@ -68,27 +60,6 @@ void QorDSPInternal::prepare (int32_t n, uint32_t time, int32_t channel)
 }
 
 void QorDSPInternal::prepareExtra (int32_t, uint32_t, int32_t) {}
-
-float* QorDSPInternal::pull (uint8_t* doneFlag, uint32_t time, int32_t channel)
-{
-    if (time == processedTime)
-        return output.samples;
-
-    process (doneFlag, time, channel);
-    finish (doneFlag, time);
-    return output.samples;
-}
-
-void QorDSPInternal::finish (uint8_t* doneFlag, uint32_t time) noexcept
-{
-    if (! done && *doneFlag == 1)
-    {
-        done = true;
-        completionTime = time;
-    }
-
-    processedTime = time;
-}
 
 float QorDSPInternal::currentValue (int32_t) const
 {

@@ -31,7 +31,16 @@ public:
     virtual void prepareExtra (int32_t n, uint32_t time, int32_t channel);
 
     /** The block's output, processing it first if this time stamp is new. */
-    float* pull (uint8_t* doneFlag, uint32_t time, int32_t channel);
+    float* pull (uint8_t* doneFlag, uint32_t time, int32_t channel)
+    {
+        if (time != processedTime)
+        {
+            process (doneFlag, time, channel);
+            finish (doneFlag, time);
+        }
+
+        return output.samples;
+    }
 
     virtual void process (uint8_t* doneFlag, uint32_t time, int32_t channel) = 0;
 
@@ -64,7 +73,17 @@ public:
 
 protected:
     /** Count = n; grows an owned buffer that is too small. */
-    void sizeOutput (int32_t n);
+    void sizeOutput (int32_t n)
+    {
+        if (output.external)
+            return;
+
+        output.count = n;
+
+        if (n > output.capacity)
+            growOutput (n);
+    }
+
     void prepareInputs (int32_t n, uint32_t time, int32_t channel);
 
     /** For a node that computed other's block along with its own: records it as pull
@@ -72,7 +91,18 @@ protected:
     static void finishElsewhere (QorDSPInternal& other, uint8_t* doneFlag, uint32_t time) noexcept { other.finish (doneFlag, time); }
 
 private:
-    void finish (uint8_t* doneFlag, uint32_t time) noexcept;
+    void growOutput (int32_t n);
+
+    void finish (uint8_t* doneFlag, uint32_t time) noexcept
+    {
+        if (! done && *doneFlag == 1)
+        {
+            done = true;
+            completionTime = time;
+        }
+
+        processedTime = time;
+    }
 
     struct OutputBuffer
     {
@@ -100,6 +130,50 @@ private:
 inline void useExternalOutput (QorDSPInternal* node, float* samples, int32_t count) noexcept
 {
     node->useExternalOutput (samples, count);
+}
+
+//==============================================================================
+inline QorDSPInternal* QorDSP::nodeForChannel (int32_t channel) const noexcept
+{
+    if (count == 1)
+        return nodes[0];
+
+    if (count == 2)
+        return nodes[channel & 1];
+
+    return nodes[(uint32_t) channel % count];
+}
+
+inline bool QorDSP::holdsNodeDoneBefore (uint32_t time, uint32_t first, uint32_t end) const noexcept
+{
+    for (uint32_t j = first; j < end; ++j)
+        if (nodes[j]->isDone() && nodes[j]->doneTime() < time)
+            return true;
+
+    return false;
+}
+
+inline void QorDSP::prepare (int32_t n, uint32_t time, int32_t channel)
+{
+    if (channel < 0)
+        return prepareEveryChannel (n, time);
+
+    if ((uint32_t) channel >= count)
+        return;
+
+    if (holdsNodeDoneBefore (time, (uint32_t) channel, (uint32_t) channel + 1))
+        return replaceWithNull (n, time);
+
+    nodes[channel]->prepare (n, time, channel);
+}
+
+inline float* QorDSP::pull (uint8_t* doneFlag, uint32_t time, int32_t channel)
+{
+    if (channel >= 0)
+        return nodeForChannel (channel)->pull (doneFlag, time, channel);
+
+    pullEveryChannel (doneFlag, time);
+    return nullptr;
 }
 
 } // namespace qordsp
