@@ -72,7 +72,7 @@ namespace
             return *(plans[size] = std::move (entry));
         }
 
-        void measureAll (const std::function<bool()>& afterEachSize)
+        void measureAll (const std::function<bool()>& afterEachSize, TransformMeasurementStop* stop)
         {
             std::vector<std::pair<int32_t, FftwPlanPair*>> known;
             {
@@ -89,15 +89,38 @@ namespace
                     if (entry->measured)
                         continue;
 
+                    if (stop != nullptr && stop->requested())
+                        return;
+
                     entry->replaced.push_back (entry->forward.load());
                     entry->replaced.push_back (entry->inverse.load());
+
+                    openToStop (stop);
                     makePlans (*entry, size, FFTW_MEASURE);
-                    entry->measured = true;
+                    const auto stopped = closeToStop (stop);
+
+                    entry->measured = ! stopped;
+                    if (stopped)
+                        return;
                 }
 
                 if (afterEachSize && ! afterEachSize())
                     return;
             }
+        }
+
+        /** FFTW checks its planner's time limit after every candidate it times, so
+            lowering the limit from another thread ends the planning there: the search
+            at the measuring level fails, records no wisdom, and the plan returned is
+            the estimated one FFTW makes first whenever a limit is set. Only the limit
+            of a measurement that the stop belongs to is lowered, never a plan another
+            thread is making. */
+        void stopMeasurement (TransformMeasurementStop& stop) noexcept
+        {
+            const std::lock_guard<std::mutex> lock (stopMutex);
+
+            if (measurementOpenToStop == &stop)
+                fftwf_set_timelimit (0.0);
         }
 
         bool allMeasured()
@@ -127,6 +150,30 @@ namespace
         }
 
     private:
+        /** A limit no planning reaches, yet one that makes FFTW plan estimated first.
+            Beyond a year FFTW treats it as none when it tags wisdom, so what it
+            records is valid for planning without a limit. */
+        static constexpr double unreachedLimitSeconds = 1.0e9;
+
+        void openToStop (TransformMeasurementStop* stop)
+        {
+            const std::lock_guard<std::mutex> lock (stopMutex);
+
+            if (stop != nullptr)
+                fftwf_set_timelimit (unreachedLimitSeconds);
+
+            measurementOpenToStop = stop;
+        }
+
+        /** Whether the stop came: the plans just made may then be estimated ones. */
+        bool closeToStop (TransformMeasurementStop* stop)
+        {
+            const std::lock_guard<std::mutex> lock (stopMutex);
+            measurementOpenToStop = nullptr;
+            fftwf_set_timelimit (FFTW_NO_TIMELIMIT);
+            return stop != nullptr && stop->requested();
+        }
+
         static constexpr int32_t largestMeasuredAtOnce = 64;
 
         FftwPlanPair* find (int32_t size)
@@ -162,6 +209,8 @@ namespace
 
         std::mutex plannerMutex;
         std::mutex tableMutex;
+        std::mutex stopMutex; // taken while the planner is held, never the other way round
+        TransformMeasurementStop* measurementOpenToStop = nullptr;
         std::map<int32_t, std::unique_ptr<FftwPlanPair>> plans;
     };
 
@@ -172,9 +221,15 @@ namespace
     }
 }
 
-void measureTransforms (const std::function<bool()>& afterEachSize)
+void TransformMeasurementStop::request() noexcept
 {
-    planCache().measureAll (afterEachSize);
+    flag = true;
+    planCache().stopMeasurement (*this);
+}
+
+void measureTransforms (const std::function<bool()>& afterEachSize, TransformMeasurementStop* stop)
+{
+    planCache().measureAll (afterEachSize, stop);
 }
 
 bool allTransformsMeasured()

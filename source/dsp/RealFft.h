@@ -3,6 +3,7 @@
 #include "AlignedMemory.h"
 #include "VectorOps.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -38,6 +39,21 @@ private:
     AlignedArray<float> interleaved; // FFTW's layout: slots + 1 bins of 2 floats
 };
 
+/** Lets another thread end a measureTransforms call early, in the middle of a size
+    too: a host closing a plug-in should not wait up to a second for FFTW. */
+class TransformMeasurementStop
+{
+public:
+    /** The call given this stop returns within one of FFTW's candidate timings (a few
+        milliseconds); the size it was measuring keeps its estimated plans. */
+    void request() noexcept;
+
+    bool requested() const noexcept { return flag.load(); }
+
+private:
+    std::atomic<bool> flag { false };
+};
+
 /** Replaces the estimated plans of every transform size made so far by measured ones,
     which FFTW finds by timing candidates: for sizes from about 1024 they run a fifth to
     a third faster. Takes up to about a second per size and holds FFTW's planner
@@ -46,8 +62,8 @@ private:
     audio or message thread. Transforms in use switch over at their next execution,
     without a lock. Results change only by rounding. After each size it measured it
     calls afterEachSize, if given (without FFTW's planner held), and stops when that
-    returns false. */
-void measureTransforms (const std::function<bool()>& afterEachSize = {});
+    returns false or when stop, if given, is requested. */
+void measureTransforms (const std::function<bool()>& afterEachSize = {}, TransformMeasurementStop* stop = nullptr);
 
 /** Whether every transform size made so far runs measured plans. */
 bool allTransformsMeasured();

@@ -1,7 +1,5 @@
 #include "TransformMeasurement.h"
 
-#include "RealFft.h"
-
 #include <mutex>
 
 namespace quillon
@@ -17,7 +15,9 @@ TransformMeasurement::TransformMeasurement (TransformWisdom kept)
 
 TransformMeasurement::~TransformMeasurement()
 {
-    // One size takes FFTW about a second at most; never kill the thread inside FFTW.
+    // Never kill the thread inside FFTW: stopped, it returns at its next timing.
+    signalThreadShouldExit();
+    stop.request();
     stopThread (-1);
 }
 
@@ -34,7 +34,7 @@ void TransformMeasurement::run()
     {
         wisdom.save();
         return ! threadShouldExit();
-    });
+    }, &stop);
 }
 
 } // namespace quillon

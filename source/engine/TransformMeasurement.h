@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RealFft.h"
 #include "TransformWisdom.h"
 
 namespace quillon
@@ -15,7 +16,8 @@ class TransformMeasurement : private juce::Thread
 public:
     explicit TransformMeasurement (TransformWisdom kept);
 
-    /** Waits for the size being measured, if any, and stops there. */
+    /** Stops a measurement under way within a few milliseconds, leaving the size it was
+        measuring estimated: a host waits for this when it closes the plug-in. */
     ~TransformMeasurement() override;
 
     /** Starts measuring when some transform runs estimated plans; returns at once. */
@@ -25,6 +27,7 @@ private:
     void run() override;
 
     TransformWisdom wisdom;
+    qordsp::TransformMeasurementStop stop;
 };
 
 } // namespace quillon

@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <complex>
 #include <limits>
 #include <numbers>
 #include <random>
+#include <thread>
 #include <vector>
 
 using namespace qordsp;
@@ -193,4 +195,33 @@ TEST (RealFft, MeasuredPlansGiveTheSameTransforms)
 
     for (std::size_t k = 0; k < before.size(); ++k)
         EXPECT_NEAR (after[k], before[k], 2e-6 * 2048) << k;
+}
+
+TEST (RealFft, AStoppedMeasurementLeavesItsSizeEstimatedAndTheTransformsRight)
+{
+    // A size no other test makes, whose measurement takes FFTW a second or more here:
+    // the stop below lands in the middle of it (or, on a machine much faster, before it).
+    constexpr int32_t size = 3 * 16384;
+    RealFft fft (size);
+    AlignedArray<float> x (size), spectrum (size), back (size);
+    for (std::size_t t = 0; t < x.size(); ++t)
+        x[t] = std::sin (0.37f * (float) t) + 0.1f * (float) (t % 7);
+
+    TransformMeasurementStop stop;
+    std::thread measuring ([&stop] { measureTransforms ({}, &stop); });
+    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    stop.request();
+    measuring.join();
+
+    EXPECT_FALSE (allTransformsMeasured());
+
+    fft.forward (x.data(), { spectrum.data(), spectrum.data() + size / 2 });
+    fft.inverse ({ spectrum.data(), spectrum.data() + size / 2 }, back.data());
+    for (std::size_t t = 0; t < x.size(); ++t)
+        ASSERT_NEAR (back[t], (float) size * x[t], 1e-3 * size) << t;
+
+    TransformMeasurementStop requestedFirst;
+    requestedFirst.request();
+    measureTransforms ({}, &requestedFirst); // returns before measuring anything
+    EXPECT_FALSE (allTransformsMeasured());
 }
