@@ -10,6 +10,7 @@
 #include "Settings.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,7 @@ namespace
         return x;
     }
 
-    enum class Chain { whole, withoutConvolutions };
+    enum class Chain { whole, impulseResponses };
 
     /** Plays a second of blocks with the message loop running between them, as a host's
         first second of playback would: whatever the processor does after seeing the
@@ -57,9 +58,25 @@ namespace
         }
     }
 
+    /** A unit impulse as a response file at rate: convolving with it costs next to
+        nothing, so a chain playing it shows what the rest of the graph costs. */
+    juce::File impulseResponseFile (double rate)
+    {
+        const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                              .getChildFile ("quillon-bench-impulse-" + juce::String ((int) rate) + ".wav");
+        juce::AudioBuffer<float> impulse (1, 1);
+        impulse.setSample (0, 0, 1.0f);
+
+        file.deleteFile();
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), rate, 1, 32, {}, 0));
+        writer->writeFromAudioSampleBuffer (impulse, 0, 1);
+        return file;
+    }
+
     /** The plug-in at its defaults, stereo, told to expect blocks of announced samples
-        and given blocks of block. Without convolutions, both channels name an external
-        file that is not there, so they play their input through the rest of the chain. */
+        and given blocks of block. With impulse responses, both channels play a unit
+        impulse as their own response. */
     void runProcessor (benchmark::State& state, Chain chain, double rate, int32_t announced, int32_t block)
     {
         const juce::ScopedJuceInitialiser_GUI juce; // the processor runs a timer
@@ -67,11 +84,11 @@ namespace
         processor.setPlayConfigDetails (2, 2, rate, announced);
         processor.setNonRealtime (true); // no measuring thread beside the timed loop: measured here
 
-        if (chain == Chain::withoutConvolutions)
+        if (chain == Chain::impulseResponses)
         {
-            const auto nowhere = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("no-such-response.wav");
+            const auto impulse = impulseResponseFile (rate);
             for (int channel = 1; channel <= 2; ++channel)
-                processor.setExternalFile (channel, nowhere);
+                processor.setExternalFile (channel, impulse);
             processor.setParameterValue (quillon::parameter::c1extIRLoaded, 1.0f);
             processor.setParameterValue (quillon::parameter::c2extIRLoaded, 1.0f);
         }
@@ -155,8 +172,8 @@ void registerBlockSizeBenchmarks()
                           [=] (benchmark::State& s) { runProcessor (s, Chain::whole, rate, block, block); });
             addBenchmark (name ("announced-" + std::to_string (largeAnnouncement), rate, block), block,
                           [=] (benchmark::State& s) { runProcessor (s, Chain::whole, rate, largeAnnouncement, block); });
-            addBenchmark (name ("no-convolutions", rate, block), block,
-                          [=] (benchmark::State& s) { runProcessor (s, Chain::withoutConvolutions, rate, block, block); });
+            addBenchmark (name ("impulse", rate, block), block,
+                          [=] (benchmark::State& s) { runProcessor (s, Chain::impulseResponses, rate, block, block); });
             addBenchmark (name ("convolutions", rate, block), block, [=] (benchmark::State& s) { runConvolutions (s, rate, block); });
         }
 }
@@ -167,11 +184,11 @@ void printBlockSizeTable (const Results& results)
 
     std::printf ("\nWhole plug-in by block size, stereo, defaults (ns per stereo frame). /%d: against blocks of %d in\n"
                  "this run. announced %d: the host announces %d and delivers the block; /told: against a host that\n"
-                 "announces the block it delivers. Without convolutions: both channels play their input through the\n"
-                 "rest of the chain. Convolutions: the four alone, and their share of the whole:\n",
+                 "announces the block it delivers. Impulse: both channels convolve with a unit impulse, so that the\n"
+                 "rest of the chain shows. Convolutions: the four alone, and their share of the whole:\n",
                  referenceBlock, referenceBlock, largeAnnouncement, largeAnnouncement);
     std::printf ("%6s %6s %10s %7s %14s %7s %16s %14s %7s\n", "rate", "block", "whole", "/1024", "announced 8192", "/told",
-                 "no convolutions", "convolutions", "share");
+                 "impulse", "convolutions", "share");
 
     for (const auto rate : rates)
     {
@@ -183,16 +200,16 @@ void printBlockSizeTable (const Results& results)
 
             std::printf ("%6d %6d %10s %7s %14s %7s %16s %14s %7s\n", (int) rate, block, nanoseconds (results, whole).c_str(),
                          ratio (results, whole, name ("whole", rate, referenceBlock)).c_str(), nanoseconds (results, large).c_str(),
-                         ratio (results, large, whole).c_str(), nanoseconds (results, name ("no-convolutions", rate, block)).c_str(),
+                         ratio (results, large, whole).c_str(), nanoseconds (results, name ("impulse", rate, block)).c_str(),
                          nanoseconds (results, convolutions).c_str(), ratio (results, convolutions, whole).c_str());
         }
     }
 
     std::printf ("\nCost per block whatever its length (ns; from blocks of %d and %d):\n", blockSizes[0], referenceBlock);
-    std::printf ("%6s %10s %16s\n", "rate", "whole", "no convolutions");
+    std::printf ("%6s %10s %16s\n", "rate", "whole", "impulse");
     for (const auto rate : rates)
         std::printf ("%6d %10s %16s\n", (int) rate, perBlockCost (results, "whole", rate).c_str(),
-                     perBlockCost (results, "no-convolutions", rate).c_str());
+                     perBlockCost (results, "impulse", rate).c_str());
 }
 
 const Family blockSizeFamily { registerBlockSizeBenchmarks, printBlockSizeTable };
