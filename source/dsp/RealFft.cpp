@@ -155,14 +155,15 @@ namespace
             records is valid for planning without a limit. */
         static constexpr double unreachedLimitSeconds = 1.0e9;
 
+        /** A stop requested since the caller last looked is seen here or by
+            stopMeasurement, whichever takes the lock second. */
         void openToStop (TransformMeasurementStop* stop)
         {
             const std::lock_guard<std::mutex> lock (stopMutex);
+            measurementOpenToStop = stop;
 
             if (stop != nullptr)
-                fftwf_set_timelimit (unreachedLimitSeconds);
-
-            measurementOpenToStop = stop;
+                fftwf_set_timelimit (stop->requested() ? 0.0 : unreachedLimitSeconds);
         }
 
         /** Whether the stop came: the plans just made may then be estimated ones. */
