@@ -118,7 +118,7 @@ QuillonAudioProcessorEditor::QuillonAudioProcessorEditor (QuillonAudioProcessor&
     addBrowsers();
     placeBrowsers();
 
-    startTimer (refreshTimer, refreshMilliseconds);
+    startTimer (refreshTimer, refreshPace.interval());
 
     presentResponseSource (1);
     presentResponseSource (2);
@@ -502,14 +502,29 @@ void QuillonAudioProcessorEditor::paintDropHighlight (juce::Graphics& g) const
 //==============================================================================
 void QuillonAudioProcessorEditor::timerCallback (int timerID)
 {
-    if (timerID == refreshTimer)
-        refreshFromProcessor();
+    if (timerID != refreshTimer)
+        return;
+
+    if (const auto next = refreshPace.afterLook (refreshFromProcessor()); next != getTimerInterval (refreshTimer))
+        startTimer (refreshTimer, next);
 }
 
-void QuillonAudioProcessorEditor::refreshFromProcessor()
+bool QuillonAudioProcessorEditor::refreshFromProcessor()
 {
+    bool noteChanged = false;
+
     for (auto& note : responseNotes)
-        note->update (quillonProcessor);
+        noteChanged = note->update (quillonProcessor) || noteChanged;
+
+    std::array<float, parameter::count> values;
+    for (int i = 0; i < parameter::count; ++i)
+        values[(size_t) i] = quillonProcessor.getParameterValue (i);
+
+    // Nothing to bring in line: every control changed through a parameter since.
+    if (values == shownParameters)
+        return noteChanged;
+
+    shownParameters = values;
 
     refreshSelectors (1);
     refreshKnobs (layout::c1HighPass, layout::c2HighPass);
@@ -533,6 +548,8 @@ void QuillonAudioProcessorEditor::refreshFromProcessor()
         knobs[(size_t) pan]->setValue ((float) row.minimum + ((float) row.maximum - (float) row.minimum) * p,
                                        juce::sendNotificationAsync);
     }
+
+    return true;
 }
 
 void QuillonAudioProcessorEditor::refreshSelectors (int channel)
