@@ -80,6 +80,7 @@ namespace
 QuillonAudioProcessorEditor::QuillonAudioProcessorEditor (QuillonAudioProcessor& owner)
     : AudioProcessorEditor (owner), quillonProcessor (owner),
       content (std::make_unique<Content> (*this)), zoomPercent (zoom::remembered()),
+      artworkWarmUp (zoomPercent > 100 ? Density::x2 : Density::x1), // a host's own scale may still change it
       effects (std::make_unique<ProcessorEffects> (owner))
 {
     setOpaque (true);
@@ -367,6 +368,8 @@ void QuillonAudioProcessorEditor::paint (juce::Graphics& g)
 
 void QuillonAudioProcessorEditor::Content::paint (juce::Graphics& g)
 {
+    // Everything drawn comes after this, the knobs included: the pictures are decoded by now.
+    owner.artworkWarmUp.finish();
     paintEditorSurface (g, owner.artworkOf (1), owner.artworkOf (2));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArtworkWarmUp.h"
 #include "ControlLayout.h"
 #include "EditorEffects.h"
 #include "EditorSurface.h"
@@ -155,6 +156,7 @@ private:
 
     std::unique_ptr<Content> content;
     int zoomPercent;
+    quillon::ArtworkWarmUp artworkWarmUp;
 
     // Children, each owned through its own pointer; indices follow the tables of ControlLayout.h.
     std::array<std::unique_ptr<juce::ComboBox>, quillon::layout::selectors.size()> selectors;
