@@ -12,7 +12,7 @@ ExternalResponseNote::ExternalResponseNote (juce::FileBrowserComponent& shownIn,
 {
 }
 
-void ExternalResponseNote::update (const QuillonAudioProcessor& processor)
+bool ExternalResponseNote::update (const QuillonAudioProcessor& processor)
 {
     const auto [source, copyName] = processor.getExternalSource (channel);
     const auto file = processor.getExternalFile (channel);
@@ -27,7 +27,7 @@ void ExternalResponseNote::update (const QuillonAudioProcessor& processor)
     }
 
     if (name == shownName && tooltip == shownTooltip)
-        return;
+        return false;
 
     // The browser's own file name comes back once the file plays again.
     browser.setFileName (name.isNotEmpty() ? name : file.getFileName());
@@ -38,6 +38,7 @@ void ExternalResponseNote::update (const QuillonAudioProcessor& processor)
 
     shownName = name;
     shownTooltip = tooltip;
+    return true;
 }
 
 } // namespace quillon

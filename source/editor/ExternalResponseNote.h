@@ -15,8 +15,9 @@ class ExternalResponseNote
 public:
     ExternalResponseNote (juce::FileBrowserComponent& browser, int channel);
 
-    /** Shows what the processor plays now; the window calls it at every refresh. */
-    void update (const QuillonAudioProcessor& processor);
+    /** Shows what the processor plays now; the window calls it at every refresh. True
+        if what it shows changed. */
+    bool update (const QuillonAudioProcessor& processor);
 
 private:
     juce::FileBrowserComponent& browser;

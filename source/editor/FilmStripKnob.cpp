@@ -6,35 +6,42 @@ FilmStripKnob::FilmStripKnob (const void* pngData, int pngSize, const juce::Stri
                               const void* twinPng, int twinPngSize)
     : juce::Slider (name + " FilmStripKnob"),
       numFrames (numberOfFrames),
+      stripData (pngData),
+      stripSize (pngSize),
       twinData (twinPng),
       twinSize (twinPngSize)
 {
-    // The cache is keyed by the data's address: knobs built from one strip share one decoded image.
-    filmStrip.image = juce::ImageCache::getFromMemory (pngData, pngSize);
-    filmStrip.frameHeight = filmStrip.image.getHeight() / numFrames; // rows left over at the bottom are never shown
     setTextBoxStyle (NoTextBox, false, 0, 0);
 }
 
 FilmStripKnob::~FilmStripKnob() = default;
 
+FilmStripKnob::Strip FilmStripKnob::decodeStrip (const void* data, int size) const
+{
+    // The cache is keyed by the data's address: knobs built from one strip share one decoded image.
+    Strip strip;
+    strip.image = juce::ImageCache::getFromMemory (data, size);
+    strip.frameHeight = strip.image.getHeight() / numFrames; // rows left over at the bottom are never shown
+    return strip;
+}
+
 const FilmStripKnob::Strip& FilmStripKnob::stripFor (juce::Graphics& g)
 {
-    if (twinData == nullptr || quillon::densityFor (quillon::deviceScale (g)) == quillon::Density::x1)
-        return filmStrip;
-
-    if (! twinStrip.image.isValid())
+    if (twinData != nullptr && quillon::densityFor (quillon::deviceScale (g)) == quillon::Density::x2)
     {
-        twinStrip.image = juce::ImageCache::getFromMemory (twinData, twinSize);
-        twinStrip.frameHeight = twinStrip.image.getHeight() / numFrames;
-
         if (! twinStrip.image.isValid())
-        {
-            twinData = nullptr; // undecodable: the 1x strip from now on
-            return filmStrip;
-        }
+            twinStrip = decodeStrip (twinData, twinSize);
+
+        if (twinStrip.image.isValid())
+            return twinStrip;
+
+        twinData = nullptr; // undecodable: the 1x strip from now on
     }
 
-    return twinStrip;
+    if (! filmStrip.image.isValid())
+        filmStrip = decodeStrip (stripData, stripSize);
+
+    return filmStrip;
 }
 
 void FilmStripKnob::paint (juce::Graphics& g)

@@ -23,12 +23,17 @@ private:
         int frameHeight = 0;
     };
 
+    Strip decodeStrip (const void* data, int size) const;
     const Strip& stripFor (juce::Graphics& g);
 
     int numFrames;
+
+    // Each strip is decoded when first drawn: making the window decodes nothing, and a
+    // window at 100 % never holds the twin, nor one above it the 1x strip.
+    const void* stripData;
+    int stripSize;
     Strip filmStrip;
 
-    // The twin is decoded when first needed: a window at 100 % never holds it.
     const void* twinData;
     int twinSize;
     Strip twinStrip;

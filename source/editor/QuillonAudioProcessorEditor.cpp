@@ -80,6 +80,7 @@ namespace
 QuillonAudioProcessorEditor::QuillonAudioProcessorEditor (QuillonAudioProcessor& owner)
     : AudioProcessorEditor (owner), quillonProcessor (owner),
       content (std::make_unique<Content> (*this)), zoomPercent (zoom::remembered()),
+      artworkWarmUp (zoomPercent > 100 ? Density::x2 : Density::x1), // a host's own scale may still change it
       effects (std::make_unique<ProcessorEffects> (owner))
 {
     setOpaque (true);
@@ -118,7 +119,7 @@ QuillonAudioProcessorEditor::QuillonAudioProcessorEditor (QuillonAudioProcessor&
     addBrowsers();
     placeBrowsers();
 
-    startTimer (refreshTimer, refreshMilliseconds);
+    startTimer (refreshTimer, refreshPace.interval());
 
     presentResponseSource (1);
     presentResponseSource (2);
@@ -367,6 +368,8 @@ void QuillonAudioProcessorEditor::paint (juce::Graphics& g)
 
 void QuillonAudioProcessorEditor::Content::paint (juce::Graphics& g)
 {
+    // Everything drawn comes after this, the knobs included: the pictures are decoded by now.
+    owner.artworkWarmUp.finish();
     paintEditorSurface (g, owner.artworkOf (1), owner.artworkOf (2));
 }
 
@@ -502,14 +505,29 @@ void QuillonAudioProcessorEditor::paintDropHighlight (juce::Graphics& g) const
 //==============================================================================
 void QuillonAudioProcessorEditor::timerCallback (int timerID)
 {
-    if (timerID == refreshTimer)
-        refreshFromProcessor();
+    if (timerID != refreshTimer)
+        return;
+
+    if (const auto next = refreshPace.afterLook (refreshFromProcessor()); next != getTimerInterval (refreshTimer))
+        startTimer (refreshTimer, next);
 }
 
-void QuillonAudioProcessorEditor::refreshFromProcessor()
+bool QuillonAudioProcessorEditor::refreshFromProcessor()
 {
+    bool noteChanged = false;
+
     for (auto& note : responseNotes)
-        note->update (quillonProcessor);
+        noteChanged = note->update (quillonProcessor) || noteChanged;
+
+    std::array<float, parameter::count> values;
+    for (int i = 0; i < parameter::count; ++i)
+        values[(size_t) i] = quillonProcessor.getParameterValue (i);
+
+    // Nothing to bring in line: every control changed through a parameter since.
+    if (values == shownParameters)
+        return noteChanged;
+
+    shownParameters = values;
 
     refreshSelectors (1);
     refreshKnobs (layout::c1HighPass, layout::c2HighPass);
@@ -533,6 +551,8 @@ void QuillonAudioProcessorEditor::refreshFromProcessor()
         knobs[(size_t) pan]->setValue ((float) row.minimum + ((float) row.maximum - (float) row.minimum) * p,
                                        juce::sendNotificationAsync);
     }
+
+    return true;
 }
 
 void QuillonAudioProcessorEditor::refreshSelectors (int channel)

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "ArtworkWarmUp.h"
 #include "ControlLayout.h"
 #include "EditorEffects.h"
 #include "EditorSurface.h"
 #include "FileDrop.h"
 #include "FilmStripKnob.h"
 #include "ExternalResponseNote.h"
+#include "Parameters.h"
+#include "PollingPace.h"
 #include "PresetLoad.h"
 #include "ResponseImport.h"
 
@@ -37,7 +40,11 @@ class QuillonAudioProcessorEditor : public juce::AudioProcessorEditor,
 {
 public:
     static constexpr int refreshTimer = 1;
-    static constexpr int refreshMilliseconds = 50;
+    /** The refresh looks at the processor this often while something changes, and at
+        the slowest once nothing has for a second: a host's change reaches the controls
+        within the slowest interval. */
+    static constexpr int fastestRefreshMilliseconds = 50;
+    static constexpr int slowestRefreshMilliseconds = 100;
     static constexpr const char* presetFolderName = "Quillon3Presets";
 
     explicit QuillonAudioProcessorEditor (QuillonAudioProcessor& owner);
@@ -124,8 +131,9 @@ private:
     void moveKnob (size_t knob, float position) override;
     void switchToggle (int parameterIndex, bool on) override;
 
-    /** Brings every control in line with the processor's parameters. */
-    void refreshFromProcessor();
+    /** Brings every control in line with the processor's parameters when any changed
+        since the last refresh; true if anything shown changed. */
+    bool refreshFromProcessor();
     void refreshSelectors (int channel);
     void refreshKnobs (int first, int end);
     juce::Button& toggleFor (int parameterIndex) const;
@@ -148,6 +156,7 @@ private:
 
     std::unique_ptr<Content> content;
     int zoomPercent;
+    quillon::ArtworkWarmUp artworkWarmUp;
 
     // Children, each owned through its own pointer; indices follow the tables of ControlLayout.h.
     std::array<std::unique_ptr<juce::ComboBox>, quillon::layout::selectors.size()> selectors;
@@ -172,6 +181,10 @@ private:
     std::unique_ptr<quillon::ResponseImport> responseImport;
     std::unique_ptr<quillon::PresetLoad> presetLoad;
     std::array<std::unique_ptr<quillon::ExternalResponseNote>, 2> responseNotes;
+
+    quillon::PollingPace refreshPace { fastestRefreshMilliseconds, slowestRefreshMilliseconds, 1000 };
+    /** The parameter values the controls were last brought in line with; none before the first refresh. */
+    std::optional<std::array<float, quillon::parameter::count>> shownParameters;
 
     quillon::FileDrop fileDrop;
     std::optional<quillon::DropTarget> dropHighlight;

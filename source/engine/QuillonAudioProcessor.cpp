@@ -14,7 +14,6 @@ using namespace quillon;
 namespace
 {
     constexpr int refreshTimer = 1;
-    constexpr int refreshMilliseconds = 50;
 
     int selectionIndex (int channel, int part) noexcept
     {
@@ -50,7 +49,7 @@ QuillonAudioProcessor::QuillonAudioProcessor()
     engineValues.deriveAll (parameters);
     composeResponseName (1);
     composeResponseName (2);
-    startTimer (refreshTimer, refreshMilliseconds);
+    startTimer (refreshTimer, refreshPace.interval());
 }
 
 QuillonAudioProcessor::~QuillonAudioProcessor()
@@ -127,18 +126,26 @@ juce::pointer_sized_int QuillonAudioProcessor::handleVstManufacturerSpecific (ju
 
 void QuillonAudioProcessor::timerCallback (int)
 {
-    refreshEngineValues();
-    followDeliveredBlocks();
+    const bool valuesMoved = refreshEngineValues();
+    const bool blocksFollowed = followDeliveredBlocks();
     deferredFrees.flush();
+    const bool valueToTell = heldValueToTell.exchange (false);
 
-    if (heldValueToTell.exchange (false))
+    if (valueToTell)
         tellLv2HostEveryValue();
+
+    if (const auto next = refreshPace.afterLook (valuesMoved || blocksFollowed || valueToTell); next != getTimerInterval (refreshTimer))
+        startTimer (refreshTimer, next);
 }
 
-void QuillonAudioProcessor::refreshEngineValues()
+bool QuillonAudioProcessor::refreshEngineValues()
 {
+    bool moved = false;
+
     for (int i = 0; i < parameter::count; ++i)
-        engineValues.refresh (i, readShared (parameters[(size_t) i]));
+        moved = engineValues.refresh (i, readShared (parameters[(size_t) i])) || moved;
+
+    return moved;
 }
 
 //==============================================================================
@@ -347,13 +354,13 @@ void QuillonAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     partitioned for the announced length would pay for it at every short block. So both
     are rebuilt for the blocks that arrive; the new ones warm up unheard before they
     cross-fade in, so the sound does not change. */
-void QuillonAudioProcessor::followDeliveredBlocks()
+bool QuillonAudioProcessor::followDeliveredBlocks()
 {
     const auto delivered = deliveredBlocks.usual();
     const std::scoped_lock lock (responseLock);
 
     if (delivered == 0 || delivered == convolutionBlockSize || ! graph.isBuilt())
-        return;
+        return false;
 
     const qordsp::SettingsScope scope (dspSettings);
     convolutionBlockSize = delivered;
@@ -366,6 +373,8 @@ void QuillonAudioProcessor::followDeliveredBlocks()
 
     if (! isNonRealtime())
         transformMeasurement.startIfNeeded();
+
+    return true;
 }
 
 int QuillonAudioProcessor::getConvolutionBlockSize() const

@@ -6,6 +6,7 @@
 #include "DeliveredBlockSize.h"
 #include "EngineValues.h"
 #include "IRLoader.h"
+#include "PollingPace.h"
 #include "ResponseNames.h"
 #include "SavedState.h"
 #include "SelectionLoads.h"
@@ -131,7 +132,8 @@ public:
 
 private:
     void timerCallback (int timerID) override;
-    void refreshEngineValues();
+    /** Brings the engine values in line with the parameters; true if any moved. */
+    bool refreshEngineValues();
     void restore (const juce::XmlElement& element);
     void tellLv2HostEveryValue();
     void composeResponseName (int channel);
@@ -141,7 +143,8 @@ private:
     void playExternal (int channel);
     qordsp::Buffer decodeBuiltIn (const juce::String& name);
     void switchResponse (int channel, const qordsp::Buffer& response);
-    void followDeliveredBlocks();
+    /** Rebuilds the convolutions for the blocks the host delivers; true if it did. */
+    bool followDeliveredBlocks();
     void renderSlice (juce::AudioBuffer<float>& buffer, int offset, int count);
     static int externalFlagIndex (int channel) noexcept;
 
@@ -175,6 +178,9 @@ private:
     uint32_t frameCounter = 0;
     int currentProgram = 0;
     std::atomic<bool> heldValueToTell { false };
+
+    // The refresh looks for work 20 times a second while there is some, 10 times once a second has passed without.
+    quillon::PollingPace refreshPace { 50, 100, 1000 };
 
     // Last, so their threads stop before anything above goes.
     quillon::SelectionLoads selectionLoads { [this] (int channel) { followSelection (channel); } };

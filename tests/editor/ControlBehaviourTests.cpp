@@ -281,23 +281,29 @@ TEST (ToggleBehaviour, HostSetsBypassToAFraction)
 }
 
 //==============================================================================
-TEST (RefreshBehaviour, HostCabinetChangeLoadsTheResponseWithinTwoPeriods)
+TEST (RefreshBehaviour, HostCabinetChangeLoadsTheResponseWithinTheSlowestRefresh)
 {
-    BehaviourRig rig;
-    auto& cabinet = rig.child<juce::ComboBox> ("C1Cabinet");
-    const int position = cabinet.getSelectedId() == 30 ? 3 : 2;
+    // A window just opened looks often; one idle for a while looks at its slowest.
+    for (const int idleMilliseconds : { 0, 1500 })
+    {
+        SCOPED_TRACE (idleMilliseconds);
+        BehaviourRig rig;
+        auto& cabinet = rig.child<juce::ComboBox> ("C1Cabinet");
+        const int position = cabinet.getSelectedId() == 30 ? 3 : 2;
+        runMessageLoop (idleMilliseconds);
 
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    rig.hostSets (parameter::c1Cabinet, selectionValue (position));
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! rig.effects->loads.empty(); }, 1000));
-    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        rig.hostSets (parameter::c1Cabinet, selectionValue (position));
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return ! rig.effects->loads.empty(); }, 1000));
+        const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
 
-    // Some slack for a busy machine's message loop.
-    EXPECT_LE (elapsed, 2.0 * QuillonAudioProcessorEditor::refreshMilliseconds + 50.0);
-    EXPECT_EQ (cabinet.getSelectedId(), 10 * (position + 1));
-    EXPECT_EQ (rig.effects->loads[0].channel, 1);
-    EXPECT_TRUE (rig.effects->loads[0].name.startsWith (cabinet.getText() + " "));
-    EXPECT_EQ (rig.child<juce::Slider> ("C1CabinetIncDec").getValue(), 10 * (position + 1));
+        // Some slack for a busy machine's message loop.
+        EXPECT_LE (elapsed, QuillonAudioProcessorEditor::slowestRefreshMilliseconds + 50.0);
+        EXPECT_EQ (cabinet.getSelectedId(), 10 * (position + 1));
+        EXPECT_EQ (rig.effects->loads[0].channel, 1);
+        EXPECT_TRUE (rig.effects->loads[0].name.startsWith (cabinet.getText() + " "));
+        EXPECT_EQ (rig.child<juce::Slider> ("C1CabinetIncDec").getValue(), 10 * (position + 1));
+    }
 }
 
 TEST (RefreshBehaviour, HostKnobAndPanChangesReachTooltips)

@@ -95,18 +95,23 @@ TEST (FilmStripKnob, IsASliderWithoutTextBoxNamedAfterItsControl)
     EXPECT_FALSE (knob.isDoubleClickReturnEnabled());
 }
 
-TEST (FilmStripKnob, DecodesItsStripOnceThroughTheImageCache)
+TEST (FilmStripKnob, DecodesItsStripWhenFirstDrawnOnceThroughTheImageCache)
 {
     const auto& png = rowCodedStrip (80, 9144);
     const auto key = (juce::int64) (juce::pointer_sized_int) png.getData();
-    EXPECT_FALSE (juce::ImageCache::getFromHashCode (key).isValid());
 
     FilmStripKnob first (png.getData(), (int) png.getSize(), "C1HPF", 127);
+    first.setBounds (0, 0, 80, 72);
+    EXPECT_FALSE (juce::ImageCache::getFromHashCode (key).isValid()) << "making a knob decodes nothing";
+
+    paintKnob (first);
     const auto cached = juce::ImageCache::getFromHashCode (key);
     ASSERT_TRUE (cached.isValid()) << "decoded through the cache, keyed by the data's address";
 
     // A second knob on the same data finds the decoded image: the pixel data are shared, not decoded again.
     FilmStripKnob second (png.getData(), (int) png.getSize(), "C2HPF", 127);
+    second.setBounds (0, 0, 80, 72);
+    paintKnob (second);
     EXPECT_EQ (juce::ImageCache::getFromMemory (png.getData(), (int) png.getSize()), cached);
 }
 
