@@ -1,13 +1,9 @@
 #include "BenchResults.h"
+#include "PluginConvolutions.h"
 
-#include "Convolution.h"
-#include "IRLoader.h"
 #include "Parameters.h"
 #include "QuillonAudioProcessor.h"
-#include "RawInput.h"
 #include "RealFft.h"
-#include "ResponseCatalogue.h"
-#include "Settings.h"
 
 #include <cstdio>
 #include <memory>
@@ -24,20 +20,9 @@ namespace
     constexpr int32_t referenceBlock = 1024;
     constexpr int32_t largeAnnouncement = 8192; // what many hosts announce, whatever they deliver
 
-    const juce::String responseName ("1960 121 On Axis Close"); // both channels' default
-
     std::string name (const std::string& what, double rate, int32_t block)
     {
         return "blocks/" + what + "/" + std::to_string ((int) rate) + "/" + std::to_string (block);
-    }
-
-    std::vector<float> noise (int32_t n)
-    {
-        std::vector<float> x ((size_t) n);
-        uint32_t seed = 1;
-        for (auto& v : x)
-            v = (float) ((seed = seed * 1664525u + 1013904223u) >> 8) / 16777216.0f - 0.5f;
-        return x;
     }
 
     enum class Chain { whole, impulseResponses };
@@ -95,7 +80,7 @@ namespace
 
         processor.prepareToPlay (rate, announced);
 
-        const auto input = noise (block);
+        const auto input = benchNoise (block);
         juce::AudioBuffer<float> buffer (2, block);
         juce::MidiBuffer midi;
 
@@ -112,35 +97,6 @@ namespace
 
             processor.processBlock (buffer, midi);
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
-        }
-    }
-
-    /** The graph's four convolutions (two input channels, two cabinet channels) with the
-        default response, alone, built for the blocks they get. */
-    void runConvolutions (benchmark::State& state, double rate, int32_t block)
-    {
-        Settings context;
-        context.setSampleRate (rate);
-        context.setBlockSize (block);
-        const SettingsScope scope (context);
-
-        quillon::IRLoader loader;
-        const auto response = loader.loadFromMemory (quillon::ResponseCatalogue::bytes (responseName),
-                                                     quillon::ResponseCatalogue::size (responseName), rate);
-        auto input = RawInput (2);
-        auto convolutions = concatenate (QorIPPConvolve (input, response), QorIPPConvolve (input, response));
-        measureTransforms();
-
-        const auto x = noise (block);
-        uint32_t time = 0;
-
-        for (auto _ : state)
-        {
-            input.node (0)->setInput (x.data(), 0);
-            input.node (0)->setInput (x.data(), 1);
-            convolutions.processBlock (block, time);
-            time += (uint32_t) block;
-            benchmark::DoNotOptimize (convolutions.node (3)->outputSamples());
         }
     }
 
@@ -174,7 +130,7 @@ void registerBlockSizeBenchmarks()
                           [=] (benchmark::State& s) { runProcessor (s, Chain::whole, rate, largeAnnouncement, block); });
             addBenchmark (name ("impulse", rate, block), block,
                           [=] (benchmark::State& s) { runProcessor (s, Chain::impulseResponses, rate, block, block); });
-            addBenchmark (name ("convolutions", rate, block), block, [=] (benchmark::State& s) { runConvolutions (s, rate, block); });
+            addBenchmark (name ("convolutions", rate, block), block, [=] (benchmark::State& s) { runPluginConvolutions (s, rate, block); });
         }
 }
 

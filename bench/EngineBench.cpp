@@ -1,13 +1,10 @@
 #include "BenchResults.h"
+#include "PluginConvolutions.h"
 #include "ZitaConvolver.h"
 
-#include "Convolution.h"
-#include "IRLoader.h"
 #include "Parameters.h"
 #include "QuillonAudioProcessor.h"
-#include "RawInput.h"
 #include "RealFft.h"
-#include "ResponseCatalogue.h"
 #include "Settings.h"
 
 #include <array>
@@ -23,9 +20,6 @@ namespace
 {
     constexpr double rates[] = { 44100.0, 48000.0, 96000.0, 192000.0 };
     constexpr int32_t blockSizes[] = { 64, 256, 1024 };
-
-    /** The default response, the one both channels start with. */
-    const juce::String responseName ("1960 121 On Axis Close");
 
     /** Settings the whole plug-in runs with: its defaults, and one where every stage
         does audible work (equalisers boosting and cutting, both filters well inside the
@@ -52,22 +46,6 @@ namespace
 
     std::string graphName (const Setting& setting) { return std::string ("graph-") + setting.name; }
 
-    std::vector<float> noise (int32_t n)
-    {
-        std::vector<float> x ((size_t) n);
-        uint32_t seed = 1;
-        for (auto& v : x)
-            v = (float) ((seed = seed * 1664525u + 1013904223u) >> 8) / 16777216.0f - 0.5f;
-        return x;
-    }
-
-    qordsp::Buffer defaultResponse (double rate)
-    {
-        quillon::IRLoader loader;
-        return loader.loadFromMemory (quillon::ResponseCatalogue::bytes (responseName),
-                                      quillon::ResponseCatalogue::size (responseName), rate);
-    }
-
     /** The whole plug-in, stereo in and out. */
     void runGraph (benchmark::State& state, const Setting& setting, double rate, int32_t block)
     {
@@ -80,7 +58,7 @@ namespace
         for (const auto& [index, value] : setting.values)
             processor.setParameterValue (index, value);
 
-        const auto input = noise (block);
+        const auto input = benchNoise (block);
         juce::AudioBuffer<float> buffer (2, block);
         juce::MidiBuffer midi;
 
@@ -91,33 +69,6 @@ namespace
 
             processor.processBlock (buffer, midi);
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
-        }
-    }
-
-    /** The graph's four convolutions (two channels of two cabinet channels) with the
-        default response, alone. */
-    void runConvolutions (benchmark::State& state, double rate, int32_t block)
-    {
-        Settings context;
-        context.setSampleRate (rate);
-        context.setBlockSize (block);
-        const SettingsScope scope (context);
-
-        const auto response = defaultResponse (rate);
-        auto input = RawInput (2);
-        auto convolutions = concatenate (QorIPPConvolve (input, response), QorIPPConvolve (input, response));
-        measureTransforms();
-
-        const auto x = noise (block);
-        uint32_t time = 0;
-
-        for (auto _ : state)
-        {
-            input.node (0)->setInput (x.data(), 0);
-            input.node (0)->setInput (x.data(), 1);
-            convolutions.processBlock (block, time);
-            time += (uint32_t) block;
-            benchmark::DoNotOptimize (convolutions.node (3)->outputSamples());
         }
     }
 
@@ -139,7 +90,7 @@ namespace
             }
         }
 
-        const auto x = noise (block);
+        const auto x = benchNoise (block);
         std::vector<float> y ((size_t) block);
 
         for (auto _ : state)
@@ -160,7 +111,7 @@ void registerEngineBenchmarks()
                 addBenchmark (name (graphName (setting), rate, block), block,
                               [&setting, rate, block] (benchmark::State& s) { runGraph (s, setting, rate, block); });
 
-            addBenchmark (name ("convolutions", rate, block), block, [=] (benchmark::State& s) { runConvolutions (s, rate, block); });
+            addBenchmark (name ("convolutions", rate, block), block, [=] (benchmark::State& s) { runPluginConvolutions (s, rate, block); });
             addBenchmark (name ("zita", rate, block), block, [=] (benchmark::State& s) { runZitaConvolutions (s, rate, block); });
         }
 }
