@@ -53,6 +53,9 @@ namespace
             if (auto* known = find (size))
                 return *known;
 
+            // A graph needing a new size does not wait for a measurement under way: it
+            // interrupts it, and the size being measured is measured another time.
+            const WaitingForPlanner waiting (*this);
             const std::lock_guard<std::mutex> planning (plannerMutex);
 
             if (auto* known = find (size)) // made by another thread meanwhile
@@ -97,10 +100,10 @@ namespace
 
                     openToStop (stop);
                     makePlans (*entry, size, FFTW_MEASURE);
-                    const auto stopped = closeToStop (stop);
+                    const auto interrupted = closeToStop();
 
-                    entry->measured = ! stopped;
-                    if (stopped)
+                    entry->measured = ! interrupted;
+                    if (interrupted)
                         return;
                 }
 
@@ -109,18 +112,12 @@ namespace
             }
         }
 
-        /** FFTW checks its planner's time limit after every candidate it times, so
-            lowering the limit from another thread ends the planning there: the search
-            at the measuring level fails, records no wisdom, and the plan returned is
-            the estimated one FFTW makes first whenever a limit is set. Only the limit
-            of a measurement that the stop belongs to is lowered, never a plan another
-            thread is making. */
         void stopMeasurement (TransformMeasurementStop& stop) noexcept
         {
             const std::lock_guard<std::mutex> lock (stopMutex);
 
-            if (measurementOpenToStop == &stop)
-                fftwf_set_timelimit (0.0);
+            if (measuring && measuringFor == &stop)
+                interruptLocked();
         }
 
         bool allMeasured()
@@ -155,25 +152,65 @@ namespace
             records is valid for planning without a limit. */
         static constexpr double unreachedLimitSeconds = 1.0e9;
 
-        /** A stop requested since the caller last looked is seen here or by
-            stopMeasurement, whichever takes the lock second. */
+        /** FFTW checks its planner's time limit after every candidate it times, so
+            lowering the limit from another thread ends the planning there: the search
+            at the measuring level fails, records no wisdom, and the plan returned is
+            the estimated one FFTW makes first whenever a limit is set. The limit is
+            only ever lowered while a measurement holds the planner, never while a
+            plan another thread asked for is being made. */
+        void interruptLocked() noexcept
+        {
+            interrupted = true;
+            fftwf_set_timelimit (0.0);
+        }
+
+        /** A stop or a plan request that came since the caller last looked is seen
+            here or by the one who asked, whichever takes the lock second. */
         void openToStop (TransformMeasurementStop* stop)
         {
             const std::lock_guard<std::mutex> lock (stopMutex);
-            measurementOpenToStop = stop;
+            measuring = true;
+            measuringFor = stop;
+            interrupted = false;
+            fftwf_set_timelimit (unreachedLimitSeconds);
 
-            if (stop != nullptr)
-                fftwf_set_timelimit (stop->requested() ? 0.0 : unreachedLimitSeconds);
+            if ((stop != nullptr && stop->requested()) || waitingForPlanner > 0)
+                interruptLocked();
         }
 
-        /** Whether the stop came: the plans just made may then be estimated ones. */
-        bool closeToStop (TransformMeasurementStop* stop)
+        /** Whether the measurement was interrupted: the plans just made may then be
+            estimated ones. */
+        bool closeToStop()
         {
             const std::lock_guard<std::mutex> lock (stopMutex);
-            measurementOpenToStop = nullptr;
+            measuring = false;
+            measuringFor = nullptr;
             fftwf_set_timelimit (FFTW_NO_TIMELIMIT);
-            return stop != nullptr && stop->requested();
+            return interrupted;
         }
+
+        /** Held by a thread that needs the planner for a new size. */
+        class WaitingForPlanner
+        {
+        public:
+            explicit WaitingForPlanner (PlanCache& c) : cache (c)
+            {
+                const std::lock_guard<std::mutex> lock (cache.stopMutex);
+                ++cache.waitingForPlanner;
+
+                if (cache.measuring)
+                    cache.interruptLocked();
+            }
+
+            ~WaitingForPlanner()
+            {
+                const std::lock_guard<std::mutex> lock (cache.stopMutex);
+                --cache.waitingForPlanner;
+            }
+
+        private:
+            PlanCache& cache;
+        };
 
         static constexpr int32_t largestMeasuredAtOnce = 64;
 
@@ -211,7 +248,10 @@ namespace
         std::mutex plannerMutex;
         std::mutex tableMutex;
         std::mutex stopMutex; // taken while the planner is held, never the other way round
-        TransformMeasurementStop* measurementOpenToStop = nullptr;
+        bool measuring = false;                         // these with stopMutex held
+        TransformMeasurementStop* measuringFor = nullptr;
+        bool interrupted = false;
+        int waitingForPlanner = 0;
         std::map<int32_t, std::unique_ptr<FftwPlanPair>> plans;
     };
 

@@ -62,7 +62,10 @@ private:
     audio or message thread. Transforms in use switch over at their next execution,
     without a lock. Results change only by rounding. After each size it measured it
     calls afterEachSize, if given (without FFTW's planner held), and stops when that
-    returns false or when stop, if given, is requested. */
+    returns false or when stop, if given, is requested. A thread that needs a transform
+    of a new size meanwhile does not wait for the size being measured: it interrupts
+    the measurement, which then returns, leaving that size estimated, so that the
+    caller may start it again later (allTransformsMeasured tells whether to). */
 void measureTransforms (const std::function<bool()>& afterEachSize = {}, TransformMeasurementStop* stop = nullptr);
 
 /** Whether every transform size made so far runs measured plans. */

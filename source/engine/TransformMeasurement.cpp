@@ -30,11 +30,19 @@ void TransformMeasurement::startIfNeeded()
 void TransformMeasurement::run()
 {
     // Kept after every size, so a plug-in that plays only briefly still leaves what it found.
-    qordsp::measureTransforms ([this]
+    const auto keepAndGoOn = [this]
     {
         wisdom.save();
         return ! threadShouldExit();
-    }, &stop);
+    };
+
+    // A graph that needed a new size interrupts the measurement; it goes on once that
+    // graph has had the planner.
+    while (! threadShouldExit() && ! qordsp::allTransformsMeasured())
+    {
+        qordsp::measureTransforms (keepAndGoOn, &stop);
+        wait (pauseAfterInterruptionMilliseconds);
+    }
 }
 
 } // namespace quillon

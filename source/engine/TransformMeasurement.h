@@ -26,6 +26,8 @@ public:
 private:
     void run() override;
 
+    static constexpr int pauseAfterInterruptionMilliseconds = 50;
+
     TransformWisdom wisdom;
     qordsp::TransformMeasurementStop stop;
 };

@@ -225,3 +225,25 @@ TEST (RealFft, AStoppedMeasurementLeavesItsSizeEstimatedAndTheTransformsRight)
     measureTransforms ({}, &requestedFirst); // returns before measuring anything
     EXPECT_FALSE (allTransformsMeasured());
 }
+
+TEST (RealFft, ANewSizeInterruptsAMeasurementRatherThanWaitForIt)
+{
+    // Sizes no other test makes: the large one takes FFTW a second or more to measure,
+    // the small one is measured as it is made, so only the large one can be left.
+    RealFft large (5 * 8192);
+    std::thread measuring ([] { measureTransforms(); });
+    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+
+    RealFft small (44);
+    measuring.join();
+    EXPECT_FALSE (allTransformsMeasured());
+
+    AlignedArray<float> x (44), spectrum (44), back (44);
+    for (std::size_t t = 0; t < x.size(); ++t)
+        x[t] = std::cos (0.5f * (float) t);
+
+    small.forward (x.data(), { spectrum.data(), spectrum.data() + 22 });
+    small.inverse ({ spectrum.data(), spectrum.data() + 22 }, back.data());
+    for (std::size_t t = 0; t < x.size(); ++t)
+        EXPECT_NEAR (back[t], 44.0f * x[t], 1e-3f) << t;
+}
