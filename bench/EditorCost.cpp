@@ -113,10 +113,10 @@ namespace
 
 int main (int argc, char** argv)
 {
-    if (argc < 2)
+    if (argc < 2 || argv[1][0] == '-')
     {
         std::fprintf (stderr, "usage: vst2-editor-cost <libQuillon.so> [idle seconds]\n");
-        return 2;
+        return argc < 2 ? 2 : 0;
     }
 
     const int idleSeconds = argc > 2 ? std::atoi (argv[2]) : 0;
