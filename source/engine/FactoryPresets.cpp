@@ -16,7 +16,7 @@ namespace
         if (file == nullptr)
             return bank;
 
-        const auto document = parseStrictXml ((const char*) file->data, file->size);
+        const auto document = parseStrictXml ((const char*) file->data, (size_t) file->size);
 
         if (document == nullptr)
             return bank;
