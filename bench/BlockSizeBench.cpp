@@ -1,5 +1,6 @@
 #include "BenchResults.h"
 #include "PluginConvolutions.h"
+#include "UniformNoise.h"
 
 #include "Parameters.h"
 #include "QuillonAudioProcessor.h"
@@ -80,7 +81,7 @@ namespace
 
         processor.prepareToPlay (rate, announced);
 
-        const auto input = benchNoise (block);
+        const auto input = uniformNoise ((std::size_t) block, 1, 0.5f);
         juce::AudioBuffer<float> buffer (2, block);
         juce::MidiBuffer midi;
 

@@ -1,5 +1,6 @@
 #include "BenchResults.h"
 #include "PluginConvolutions.h"
+#include "UniformNoise.h"
 #include "ZitaConvolver.h"
 
 #include "Parameters.h"
@@ -58,7 +59,7 @@ namespace
         for (const auto& [index, value] : setting.values)
             processor.setParameterValue (index, value);
 
-        const auto input = benchNoise (block);
+        const auto input = uniformNoise ((std::size_t) block, 1, 0.5f);
         juce::AudioBuffer<float> buffer (2, block);
         juce::MidiBuffer midi;
 
@@ -90,7 +91,7 @@ namespace
             }
         }
 
-        const auto x = benchNoise (block);
+        const auto x = uniformNoise ((std::size_t) block, 1, 0.5f);
         std::vector<float> y ((size_t) block);
 
         for (auto _ : state)

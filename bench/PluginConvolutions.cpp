@@ -6,6 +6,7 @@
 #include "RealFft.h"
 #include "ResponseCatalogue.h"
 #include "Settings.h"
+#include "UniformNoise.h"
 
 namespace qordsp::bench
 {
@@ -15,15 +16,6 @@ Buffer defaultResponse (double rate)
     const juce::String name ("1960 121 On Axis Close");
     quillon::IRLoader loader;
     return loader.loadFromMemory (quillon::ResponseCatalogue::bytes (name), quillon::ResponseCatalogue::size (name), rate);
-}
-
-std::vector<float> benchNoise (int32_t n)
-{
-    std::vector<float> x ((size_t) n);
-    uint32_t seed = 1;
-    for (auto& v : x)
-        v = (float) ((seed = seed * 1664525u + 1013904223u) >> 8) / 16777216.0f - 0.5f;
-    return x;
 }
 
 void runPluginConvolutions (benchmark::State& state, double rate, int32_t block)
@@ -38,7 +30,7 @@ void runPluginConvolutions (benchmark::State& state, double rate, int32_t block)
     auto convolutions = concatenate (QorIPPConvolve (input, response), QorIPPConvolve (input, response));
     measureTransforms();
 
-    const auto x = benchNoise (block);
+    const auto x = uniformNoise ((std::size_t) block, 1, 0.5f);
     uint32_t time = 0;
 
     for (auto _ : state)

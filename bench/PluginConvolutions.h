@@ -5,16 +5,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <vector>
 
 namespace qordsp::bench
 {
 
 /** The response both channels start with, at the engine's rate. */
 Buffer defaultResponse (double rate);
-
-/** Noise in [−0.5, 0.5), the same every run. */
-std::vector<float> benchNoise (int32_t n);
 
 /** Times the plug-in's four convolutions (two input channels, two cabinet channels)
     with the default response, alone, built for blocks of block. */
