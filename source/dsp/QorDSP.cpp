@@ -1,4 +1,5 @@
 #include "QorDSP.h"
+#include "GraphRevision.h"
 #include "QorDSPInternal.h"
 #include "Settings.h"
 
@@ -51,7 +52,7 @@ QorDSP::QorDSP (const QorDSP& other) : tag (other.tag)
 
 QorDSP::QorDSP (QorDSP&& other) noexcept : tag (other.tag)
 {
-    *this = std::move (other);
+    takeNodes (other);
 }
 
 QorDSP& QorDSP::operator= (const QorDSP& other)
@@ -70,8 +71,15 @@ QorDSP& QorDSP::operator= (QorDSP&& other) noexcept
     if (this == &other)
         return *this;
 
+    graphRevision::changed();
     releaseAll();
     tag = other.tag;
+    takeNodes (other);
+    return *this;
+}
+
+void QorDSP::takeNodes (QorDSP& other) noexcept
+{
     count = other.count;
 
     if (other.nodes == other.inlineNodes)
@@ -87,7 +95,6 @@ QorDSP& QorDSP::operator= (QorDSP&& other) noexcept
 
     other.nodes = other.inlineNodes;
     other.count = 0;
-    return *this;
 }
 
 QorDSP::~QorDSP()
@@ -116,6 +123,7 @@ void QorDSP::releaseAll() noexcept
 
 void QorDSP::resize (uint32_t n)
 {
+    graphRevision::changed();
     releaseAll();
     allocate (n);
 
@@ -185,6 +193,7 @@ float QorDSP::currentValue (int32_t channel) const
 
 void QorDSP::replaceWithNull (int32_t n, uint32_t time)
 {
+    graphRevision::changed();
     releaseAll();
     allocate (1);
     nodes[0] = settings().handOutNull();

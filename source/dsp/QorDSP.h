@@ -77,6 +77,7 @@ private:
     friend QorDSP concatenate (const QorDSP&, const QorDSP&);
 
     void allocate (uint32_t n);
+    void takeNodes (QorDSP& other) noexcept;
     void releaseAll() noexcept;
     void replaceWithNull (int32_t n, uint32_t time);
     void prepareEveryChannel (int32_t n, uint32_t time);

@@ -1,4 +1,5 @@
 #include "QorDSPArray.h"
+#include "GraphRevision.h"
 #include "QorDSPInternal.h"
 
 #include <utility>
@@ -20,6 +21,7 @@ QorDSPArray::QorDSPArray (const QorDSPArray& other) noexcept : storage (other.st
 
 QorDSPArray& QorDSPArray::operator= (const QorDSPArray& other) noexcept
 {
+    graphRevision::changed();
     other.storage->retain();
     storage->release();
     storage = other.storage;
@@ -111,6 +113,7 @@ int32_t QorDSPArray::find (const QorDSP& handle) const noexcept
 
 void QorDSPArray::swap (QorDSPArray& other) noexcept
 {
+    graphRevision::changed();
     std::swap (storage, other.storage);
 }
 

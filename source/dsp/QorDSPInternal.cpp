@@ -1,5 +1,6 @@
 #include "QorDSPInternal.h"
 #include "AlignedMemory.h"
+#include "PreparedPass.h"
 #include "Settings.h"
 
 namespace qordsp
@@ -52,8 +53,8 @@ void QorDSPInternal::prepare (int32_t n, uint32_t time, int32_t channel)
     if (time == processedTime || (time == preparedTime && channel == preparedChannel))
         return;
 
-    preparedTime = time;
-    preparedChannel = channel;
+    markPrepared (time, channel);
+    PreparedPass::noteReached (*this, channel);
     sizeOutput (n);
     prepareInputs (n, time, channel);
     prepareExtra (n, time, channel);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GraphRevision.h"
 #include "QorDSP.h"
 #include "SmartPointer.h"
 
@@ -71,6 +72,13 @@ public:
     /** Whether the prepare pass of the block at time reached this node. */
     bool isPreparedFor (uint32_t time) const noexcept { return preparedTime == time; }
 
+    /** What the prepare pass leaves on a node it reaches, for PreparedPass's replay. */
+    void markPrepared (uint32_t time, int32_t channel) noexcept
+    {
+        preparedTime = time;
+        preparedChannel = channel;
+    }
+
 protected:
     /** Count = n; grows an owned buffer that is too small. */
     void sizeOutput (int32_t n)
@@ -99,6 +107,7 @@ private:
         {
             done = true;
             completionTime = time;
+            graphRevision::changed(); // the next prepare pass cuts it out
         }
 
         processedTime = time;

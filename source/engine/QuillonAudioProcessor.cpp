@@ -411,7 +411,7 @@ void QuillonAudioProcessor::renderSlice (juce::AudioBuffer<float>& buffer, int o
     for (int i = 0; i < outputs; ++i)
         qordsp::useExternalOutput (output.node ((uint32_t) i), buffer.getWritePointer (i, offset), count);
 
-    output.processBlock (count, frameCounter);
+    preparedPass.processBlock (output, count, frameCounter);
     frameCounter += (uint32_t) count;
 
     for (int i = 0; i < outputs; ++i)

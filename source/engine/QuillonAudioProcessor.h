@@ -7,6 +7,7 @@
 #include "EngineValues.h"
 #include "IRLoader.h"
 #include "PollingPace.h"
+#include "PreparedPass.h"
 #include "ResponseNames.h"
 #include "SavedState.h"
 #include "SelectionLoads.h"
@@ -165,6 +166,7 @@ private:
     std::array<juce::String, 2> playingBuiltIn; // the built-in response each channel was last given, if any
     quillon::IRLoader loader;
     quillon::SignalGraph graph;
+    qordsp::PreparedPass preparedPass; // the audio thread's
     bool buildingGraph = false;
 
     std::array<qordsp::Buffer, 2> playedResponses;
