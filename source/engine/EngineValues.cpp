@@ -5,7 +5,16 @@ namespace quillon
 
 using namespace parameter;
 
-float* EngineValues::forParameter (int index) noexcept
+EngineValues::EngineValues()
+{
+    for (int i = 0; i < parameter::count; ++i)
+    {
+        links[(size_t) i] = derivation (i);
+        links[(size_t) i].target = fieldFor (i);
+    }
+}
+
+float* EngineValues::fieldFor (int index) noexcept
 {
     auto* channel = (index >= c2Cabinet && index <= c2Level) || index == c2Mute || index == c2Pan
                         || (index >= c2HPFBypass && index <= c2LPFBypass) ? &c2 : &c1;
@@ -31,19 +40,25 @@ float* EngineValues::forParameter (int index) noexcept
     }
 }
 
-float EngineValues::derive (int index, float v) noexcept
+EngineValues::Link EngineValues::derivation (int index) noexcept
 {
     switch (index)
     {
-        case c1HPF: case c2HPF:         return 100.0f * v + 20.0f;
-        case c1LMF: case c2LMF:         return 500.0f * v + 100.0f;
+        case c1HPF: case c2HPF:         return { nullptr, 100.0f, 20.0f };
+        case c1LMF: case c2LMF:         return { nullptr, 500.0f, 100.0f };
         case c1LMLevel: case c2LMLevel:
-        case c1HMLevel: case c2HMLevel: return 12.0f * v - 6.0f;
-        case c1HMF: case c2HMF:         return 9500.0f * v + 500.0f;
-        case c1LPF: case c2LPF:         return 7000.0f * v + 7000.0f;
-        case c1Pan: case c2Pan:         return 2.0f * v - 1.0f;
-        default:                        return v;
+        case c1HMLevel: case c2HMLevel: return { nullptr, 12.0f, -6.0f };
+        case c1HMF: case c2HMF:         return { nullptr, 9500.0f, 500.0f };
+        case c1LPF: case c2LPF:         return { nullptr, 7000.0f, 7000.0f };
+        case c1Pan: case c2Pan:         return { nullptr, 2.0f, -1.0f };
+        default:                        return {};
     }
+}
+
+float EngineValues::derive (int index, float v) noexcept
+{
+    const auto link = derivation (index);
+    return link.scale * v + link.offset;
 }
 
 void EngineValues::deriveAll (const std::array<float, parameter::count>& values) noexcept
@@ -51,18 +66,6 @@ void EngineValues::deriveAll (const std::array<float, parameter::count>& values)
     for (int i = 0; i < parameter::count; ++i)
         if (auto* target = forParameter (i))
             writeShared (*target, derive (i, readShared (values[(size_t) i])));
-}
-
-bool EngineValues::refresh (int index, float v) noexcept
-{
-    auto* target = forParameter (index);
-    const auto derived = derive (index, v);
-
-    if (target == nullptr || readShared (*target) == derived)
-        return false;
-
-    writeShared (*target, derived);
-    return true;
 }
 
 } // namespace quillon

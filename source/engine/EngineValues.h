@@ -16,11 +16,15 @@ struct EngineValues
         float pan;
     };
 
-    Channel c1, c2;
-    float outputGain, dynamicsAmount;
+    EngineValues();
+    EngineValues (const EngineValues&) = delete;
+    EngineValues& operator= (const EngineValues&) = delete;
+
+    Channel c1 {}, c2 {};
+    float outputGain = 0.0f, dynamicsAmount = 0.0f;
 
     /** The engine value a parameter drives, or nullptr (selections, "sampleRate", the flags). */
-    float* forParameter (int index) noexcept;
+    float* forParameter (int index) noexcept { return links[(size_t) index].target; }
 
     /** The engine value for a parameter value, in single precision. */
     static float derive (int index, float v) noexcept;
@@ -28,8 +32,37 @@ struct EngineValues
     /** Derives every engine value from a full set of parameter values. */
     void deriveAll (const std::array<float, parameter::count>& values) noexcept;
 
-    /** Stores the derived value of one parameter where it differs; true if it did. */
-    bool refresh (int index, float v) noexcept;
+    /** Stores the derived value of one parameter where it differs; true if it did.
+        The audio thread calls it for every parameter at every block. */
+    bool refresh (int index, float v) noexcept
+    {
+        const auto& link = links[(size_t) index];
+
+        if (link.target == nullptr)
+            return false;
+
+        const auto derived = link.scale * v + link.offset;
+
+        if (readShared (*link.target) == derived)
+            return false;
+
+        writeShared (*link.target, derived);
+        return true;
+    }
+
+private:
+    /** A parameter's engine value: scale × parameter + offset. */
+    struct Link
+    {
+        float* target = nullptr;
+        float scale = 1.0f;
+        float offset = 0.0f;
+    };
+
+    static Link derivation (int index) noexcept;
+    float* fieldFor (int index) noexcept;
+
+    std::array<Link, parameter::count> links;
 };
 
 } // namespace quillon
