@@ -115,8 +115,8 @@ namespace
         }
     }
 
-    void sumOfProductParts (const ConstSplitComplex* x, const ConstSplitComplex* h, int32_t count,
-                            float* __restrict outRe, float* __restrict outIm, int32_t n) noexcept
+    [[gnu::always_inline]] inline void sumOfProductPartsKernel (const ConstSplitComplex* x, const ConstSplitComplex* h, int32_t count,
+                                                                float* __restrict outRe, float* __restrict outIm, int32_t n) noexcept
     {
         // The sums of a group of slots stay in registers across all the pairs.
         for (int32_t b = 0; b < n; b += spectrumLanes)
@@ -143,6 +143,26 @@ namespace
                 outIm[b + j] = im[j];
             }
         }
+    }
+
+#if QORDSP_HAS_AVX2_TWINS
+    // A group of slots fills one AVX register instead of two: the same products and
+    // sums in the same order, so the same results to the bit.
+    QORDSP_AVX2_TWIN void sumOfProductPartsAvx2 (const ConstSplitComplex* x, const ConstSplitComplex* h, int32_t count,
+                                                 float* __restrict outRe, float* __restrict outIm, int32_t n) noexcept
+    {
+        sumOfProductPartsKernel (x, h, count, outRe, outIm, n);
+    }
+#endif
+
+    void sumOfProductParts (const ConstSplitComplex* x, const ConstSplitComplex* h, int32_t count,
+                            float* __restrict outRe, float* __restrict outIm, int32_t n) noexcept
+    {
+#if QORDSP_HAS_AVX2_TWINS
+        if (cpu::hasAvx2())
+            return sumOfProductPartsAvx2 (x, h, count, outRe, outIm, n);
+#endif
+        sumOfProductPartsKernel (x, h, count, outRe, outIm, n);
     }
 
     void packParts (const float* __restrict interleaved, float* __restrict re, float* __restrict im, int32_t slots) noexcept
