@@ -64,13 +64,17 @@ namespace
         return i;
     }
 
-    /** Eight registers of sums hide the adds' latency (each waits on the one before it);
-        a block's remainder goes one register, then one sample, at a time. */
+    /** Eight registers of sums hide the adds' latency (each waits on the one before it).
+        What is left of a block, all of a short one, goes four, two, then one register at
+        a time, so blocks of 16 or 32 samples are not left waiting on one register's
+        chain; then one sample at a time. */
     template <int32_t width>
     [[gnu::always_inline]] inline void weightedSumKernel (const float* const* sources, const float* weights, int32_t count,
                                                           float* __restrict out, int32_t n) noexcept
     {
         auto i = weightedSumGroups<width, 8> (sources, weights, count, out, 0, n);
+        i = weightedSumGroups<width, 4> (sources, weights, count, out, i, n);
+        i = weightedSumGroups<width, 2> (sources, weights, count, out, i, n);
         i = weightedSumGroups<width, 1> (sources, weights, count, out, i, n);
 
         for (; i < n; ++i)

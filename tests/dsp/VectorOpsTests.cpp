@@ -32,7 +32,7 @@ namespace
     std::vector<float> noise (std::size_t n, uint32_t seed) { return uniformNoise (n, seed, 2.0f); }
 
     // Lengths around the vector widths, so that every loop's remainder runs too.
-    const int32_t lengths[] { 0, 1, 3, 4, 5, 8, 17, 64, 67 };
+    const int32_t lengths[] { 0, 1, 3, 4, 5, 8, 17, 32, 57, 64, 67 };
 }
 
 TEST (VectorOps, TanhIsWithinTwoUnitsInTheLastPlace)
