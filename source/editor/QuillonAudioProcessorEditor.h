@@ -6,6 +6,7 @@
 #include "EditorSurface.h"
 #include "FileDrop.h"
 #include "FilmStripKnob.h"
+#include "HoverTooltips.h"
 #include "ExternalResponseNote.h"
 #include "Parameters.h"
 #include "PollingPace.h"
@@ -175,7 +176,7 @@ private:
     std::unique_ptr<juce::WildcardFileFilter> responseFilter;
     const juce::Colour muteOnBackground { 0xaabbbbff };
     const juce::Colour bypassBackground { 0x00000000 };
-    juce::TooltipWindow tooltipWindow;
+    quillon::HoverTooltips tooltips { *this };
 
     std::unique_ptr<quillon::EditorEffects> effects;
     /** What each channel's selectors spelled at their last change, loaded or not. */
