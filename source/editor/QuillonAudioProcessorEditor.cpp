@@ -116,8 +116,7 @@ QuillonAudioProcessorEditor::QuillonAudioProcessorEditor (QuillonAudioProcessor&
     addSteppers();
     addBypasses (stageActive.get(), stageBypassed.get());
     addImportButtons();
-    addBrowsers();
-    placeBrowsers();
+    addResponseWorkflows();
 
     startTimer (refreshTimer, refreshPace.interval());
 
@@ -275,53 +274,56 @@ void QuillonAudioProcessorEditor::addImportButtons()
     }
 }
 
-void QuillonAudioProcessorEditor::addBrowsers()
+void QuillonAudioProcessorEditor::addResponseWorkflows()
 {
     using Flags = juce::FileBrowserComponent::FileChooserFlags;
 
     responseFilter = std::make_unique<juce::WildcardFileFilter> (IRLoader::filePatterns, "*", "Impulse responses");
     browserFlags = Flags::openMode | Flags::canSelectFiles | Flags::filenameBoxIsReadOnly;
 
-    for (size_t i = 0; i < browsers.size(); ++i)
-    {
-        // A stored file that is gone (or was never chosen: then it is the home folder) opens the home folder.
-        const auto stored = quillonProcessor.getExternalFile ((int) i + 1);
-        const bool found = RegularFileInputStream::isRegularFile (stored);
-        const auto start = found ? stored : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-
-        browsers[i] = std::make_unique<juce::FileBrowserComponent> (browserFlags, start, responseFilter.get(), nullptr);
-        browsers[i]->setName (layout::externalResponses[i].browserName);
-    }
-
     responseImport = std::make_unique<ResponseImport> (quillonProcessor, static_cast<ResponseImport::Window&> (*this), effects);
     presetLoad = std::make_unique<PresetLoad> (quillonProcessor, static_cast<PresetLoad::Controls&> (*this), *responseImport, effects);
-
-    for (const int channel : { 1, 2 })
-        if (RegularFileInputStream::isRegularFile (quillonProcessor.getExternalFile (channel)))
-            responseImport->selectStoredFile (channel);
-
-    for (auto& browser : browsers)
-        content->addAndMakeVisible (*browser);
-
-    for (auto& browser : browsers)
-        browser->addListener (this);
-
-    for (size_t i = 0; i < browsers.size(); ++i)
-    {
-        responseNotes[i] = std::make_unique<ExternalResponseNote> (*browsers[i], (int) i + 1);
-        responseNotes[i]->update (quillonProcessor);
-    }
 }
 
-void QuillonAudioProcessorEditor::placeBrowsers()
+juce::FileBrowserComponent& QuillonAudioProcessorEditor::responseBrowser (int channel)
 {
-    // Each covers its channel's photograph and selectors while the channel plays an external response.
-    for (size_t i = 0; i < browsers.size(); ++i)
-    {
-        browsers[i]->toFront (false);
-        browsers[i]->setBounds (layout::externalResponses[i].browserBounds.toRectangle());
-        browsers[i]->setFilenameBoxLabel ("IR File: ");
-    }
+    const auto index = (size_t) channel - 1;
+
+    if (browsers[index] == nullptr)
+        addBrowser (index);
+
+    return *browsers[index];
+}
+
+void QuillonAudioProcessorEditor::addBrowser (size_t index)
+{
+    // Built when a channel first needs it: a browser starts a thread that lists its folder,
+    // and its first layout measures text, which has the fonts scanned.
+    const int channel = (int) index + 1;
+    const auto& row = layout::externalResponses[index];
+
+    // A stored file that is gone (or was never chosen: then it is the home folder) opens the home folder.
+    const auto stored = quillonProcessor.getExternalFile (channel);
+    const bool found = RegularFileInputStream::isRegularFile (stored);
+    const auto start = found ? stored : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+
+    auto& browser = *(browsers[index] = std::make_unique<juce::FileBrowserComponent> (browserFlags, start, responseFilter.get(), nullptr));
+    browser.setName (row.browserName);
+
+    if (found)
+        responseImport->selectStoredFile (channel);
+
+    // It covers the channel's photograph and selectors while the channel plays an external response.
+    const bool external = quillonProcessor.isExternalLoaded (channel);
+    browser.setEnabled (external);
+    browser.setVisible (external);
+    content->addChildComponent (browser);
+    browser.addListener (this);
+    browser.setBounds (row.browserBounds.toRectangle());
+    browser.setFilenameBoxLabel ("IR File: ");
+
+    responseNotes[index] = std::make_unique<ExternalResponseNote> (browser, channel);
+    responseNotes[index]->update (quillonProcessor);
 }
 
 void QuillonAudioProcessorEditor::presentResponseSource (int channel)
@@ -338,9 +340,12 @@ void QuillonAudioProcessorEditor::presentResponseSource (int channel)
         }
     }
 
-    auto& browser = *browsers[(size_t) channel - 1];
-    browser.setEnabled (external);
-    browser.setVisible (external);
+    if (external || browsers[(size_t) channel - 1] != nullptr)
+    {
+        auto& browser = responseBrowser (channel);
+        browser.setEnabled (external);
+        browser.setVisible (external);
+    }
 
     auto& importButton = *importButtons[(size_t) channel - 1];
     importButton.setButtonText (external ? "Unload IR..." : "Import IR...");
@@ -517,7 +522,7 @@ bool QuillonAudioProcessorEditor::refreshFromProcessor()
     bool noteChanged = false;
 
     for (auto& note : responseNotes)
-        noteChanged = note->update (quillonProcessor) || noteChanged;
+        noteChanged = (note != nullptr && note->update (quillonProcessor)) || noteChanged;
 
     std::array<float, parameter::count> values;
     for (int i = 0; i < parameter::count; ++i)
@@ -800,7 +805,7 @@ void QuillonAudioProcessorEditor::fileClicked (const juce::File&, const juce::Mo
 {
     // The browser the click came from, whatever transform a host puts on the window.
     for (size_t i = 0; i < browsers.size(); ++i)
-        if (browsers[i]->isParentOf (event.eventComponent))
+        if (browsers[i] != nullptr && browsers[i]->isParentOf (event.eventComponent))
             pickResponseFile ((int) i + 1);
 }
 

@@ -6,6 +6,7 @@
 #include "EditorSurface.h"
 #include "FileDrop.h"
 #include "FilmStripKnob.h"
+#include "HoverTooltips.h"
 #include "ExternalResponseNote.h"
 #include "Parameters.h"
 #include "PollingPace.h"
@@ -87,6 +88,10 @@ public:
     void importOrUnload (int channel);
     void pickResponseFile (int channel);
 
+    /** A channel's external-response browser, built the first time anything asks for it:
+        the window opens with one only for a channel that plays an external response. */
+    juce::FileBrowserComponent& responseBrowser (int channel) override;
+
     const juce::String& getRememberedResponseName (int channel) const { return rememberedNames[(size_t) channel - 1]; }
     const juce::File& getPresetFolder() const noexcept { return presetFolder; }
     void setEffects (std::unique_ptr<quillon::EditorEffects> replacement) { effects = std::move (replacement); }
@@ -120,12 +125,11 @@ private:
     void addSteppers();
     void addBypasses (const juce::Drawable* active, const juce::Drawable* bypassed);
     void addImportButtons();
-    void addBrowsers();
-    void placeBrowsers();
+    void addResponseWorkflows();
+    void addBrowser (size_t index);
 
     // What the preset load and the response import change in the window.
     void presentResponseSource (int channel) override;
-    juce::FileBrowserComponent& responseBrowser (int channel) override { return *browsers[(size_t) channel - 1]; }
     const juce::String& rememberedResponseName (int channel) const override { return getRememberedResponseName (channel); }
     int selectItem (size_t selector, int itemId) override;
     void moveKnob (size_t knob, float position) override;
@@ -172,7 +176,7 @@ private:
     std::unique_ptr<juce::WildcardFileFilter> responseFilter;
     const juce::Colour muteOnBackground { 0xaabbbbff };
     const juce::Colour bypassBackground { 0x00000000 };
-    juce::TooltipWindow tooltipWindow;
+    quillon::HoverTooltips tooltips { *this };
 
     std::unique_ptr<quillon::EditorEffects> effects;
     /** What each channel's selectors spelled at their last change, loaded or not. */

@@ -8,9 +8,18 @@ namespace quillon
 {
 
 ResponseImport::ResponseImport (QuillonAudioProcessor& owner, Window& shownIn, const std::unique_ptr<EditorEffects>& windowEffects)
-    : processor (owner), window (shownIn), effects (windowEffects),
-      selections { BrowserSelection (shownIn.responseBrowser (1)), BrowserSelection (shownIn.responseBrowser (2)) }
+    : processor (owner), window (shownIn), effects (windowEffects)
 {
+}
+
+BrowserSelection& ResponseImport::selection (int channel)
+{
+    auto& slot = selections[(size_t) channel - 1];
+
+    if (! slot.has_value())
+        slot.emplace (window.responseBrowser (channel));
+
+    return *slot;
 }
 
 void ResponseImport::setFlag (int channel, bool external)
@@ -20,7 +29,7 @@ void ResponseImport::setFlag (int channel, bool external)
 
 void ResponseImport::selectStoredFile (int channel)
 {
-    selections[(size_t) channel - 1].select (processor.getExternalFile (channel));
+    selection (channel).select (processor.getExternalFile (channel));
 }
 
 void ResponseImport::importOrUnload (int channel)

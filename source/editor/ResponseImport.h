@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QuillonAudioProcessor;
 
@@ -27,6 +28,7 @@ public:
 
         /** Shows the channel's selectors, or its browser while it plays an external response. */
         virtual void presentResponseSource (int channel) = 0;
+        /** The channel's browser, which the window may build only when first asked for it. */
         virtual juce::FileBrowserComponent& responseBrowser (int channel) = 0;
         /** What the channel's selectors spelled at their last change; empty before the first. */
         virtual const juce::String& rememberedResponseName (int channel) const = 0;
@@ -61,11 +63,12 @@ public:
 private:
     void setFlag (int channel, bool external);
     void showStoredFile (int channel);
+    BrowserSelection& selection (int channel);
 
     QuillonAudioProcessor& processor;
     Window& window;
     const std::unique_ptr<EditorEffects>& effects;
-    std::array<BrowserSelection, 2> selections;
+    std::array<std::optional<BrowserSelection>, 2> selections; // each made with its browser
 };
 
 } // namespace quillon

@@ -28,12 +28,13 @@ struct Scratch
 
 inline juce::FileBrowserComponent& browser (EditorRig& rig, int channel)
 {
-    return rig.child<juce::FileBrowserComponent> ("C" + juce::String (channel) + "FileBrowser");
+    return rig.browser (channel);
 }
 
 inline bool browserShown (EditorRig& rig, int channel)
 {
-    return browser (rig, channel).isVisible();
+    const auto* built = rig.builtBrowser (channel);
+    return built != nullptr && built->isVisible();
 }
 
 /** Shows a folder in a channel's browser and highlights one of its entries, as a click would. */

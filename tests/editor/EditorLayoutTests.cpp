@@ -200,6 +200,10 @@ TEST_F (EditorLayout, ChildrenStackInTheOrderTheyAreBuilt)
     ASSERT_EQ (rig.editor->getNumChildComponents(), 1);
     EXPECT_EQ (rig.editor->getChildComponent (0), &rig.editor->getContent());
 
+    // A channel's browser joins on top, over everything, when the channel first needs it.
+    rig.browser (1);
+    rig.browser (2);
+
     std::vector<juce::String> actual;
     for (auto* child : rig.editor->getContent().getChildren())
         actual.push_back (child->getName());
@@ -395,7 +399,7 @@ TEST_F (EditorLayout, BrowsersCoverEachChannelsPhotographAndSelectorsAndStartHid
     for (int channel = 1; channel <= 2; ++channel)
     {
         SCOPED_TRACE (channel);
-        auto& browser = rig.child<juce::FileBrowserComponent> ("C" + juce::String (channel) + "FileBrowser");
+        auto& browser = rig.browser (channel);
 
         EXPECT_EQ (browser.getBounds(), toRectangle (areas[channel - 1]));
         EXPECT_FALSE (browser.isVisible());

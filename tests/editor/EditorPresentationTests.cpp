@@ -61,7 +61,9 @@ namespace
             EXPECT_EQ (stepper.isEnabled(), ! external) << name;
         }
 
-        auto& browser = rig.child<juce::FileBrowserComponent> (c + "FileBrowser");
+        // Built with the window only for a channel that shows it; any other, when first asked for.
+        EXPECT_EQ (rig.builtBrowser (channel) != nullptr, external) << "a browser built for a channel that hides it";
+        auto& browser = rig.browser (channel);
         EXPECT_EQ (browser.isVisible(), external);
         EXPECT_EQ (browser.isEnabled(), external);
 

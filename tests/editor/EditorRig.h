@@ -75,6 +75,21 @@ struct EditorRig
         return *c;
     }
 
+    /** A channel's response browser, built now if the window has not needed it yet. */
+    juce::FileBrowserComponent& browser (int channel)
+    {
+        editor->responseBrowser (channel);
+        return child<juce::FileBrowserComponent> (browserName (channel));
+    }
+
+    /** The channel's browser if the window has built it. */
+    juce::FileBrowserComponent* builtBrowser (int channel) const
+    {
+        return findChild<juce::FileBrowserComponent> (editor->getContent(), browserName (channel));
+    }
+
+    static juce::String browserName (int channel) { return "C" + juce::String (channel) + "FileBrowser"; }
+
     QuillonAudioProcessor processor;
     std::unique_ptr<QuillonAudioProcessorEditor> editor;
 };

@@ -130,7 +130,7 @@ TEST (EditorSession, ControlsPresetsAndImportDriveTheSound)
     EXPECT_LT (difference (sound (rig.processor), picked), 1.0e-4);
 
     // A WAV imported into channel 2 plays once clicked; unloading returns to the cabinet.
-    auto& browser = rig.child<juce::FileBrowserComponent> ("C2FileBrowser");
+    auto& browser = rig.browser (2);
     click (rig.child<juce::Button> ("C2ImportIR"));
     EXPECT_TRUE (browser.isVisible());
     EXPECT_LT (difference (sound (rig.processor), picked), 1.0e-4) << "nothing loads before a file is clicked";

@@ -109,6 +109,8 @@ TEST (EditorZoom, TheWindowAndEveryControlScaleExactly)
     EditorRig rig;
     auto& editor = rig.open();
     EXPECT_EQ (editor.getZoom(), 100);
+    rig.browser (1);
+    rig.browser (2);
 
     for (const int percent : zoom::choices)
     {
@@ -271,6 +273,7 @@ TEST (EditorZoom, AHostsScaleMultipliesWithTheZoom)
         EditorRig rig;
         rig.open();
         rig.editor->setZoom (c.percent);
+        rig.browser (2);
 
         // As a host's wrapper holds the window: inside a component of its own, scaled by the editor's transform.
         juce::Component host;

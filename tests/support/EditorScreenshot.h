@@ -24,8 +24,10 @@ struct ScreenshotRequest
     takesScale; says what is wrong on stderr and returns nothing when they do not parse. */
 std::optional<ScreenshotRequest> readScreenshotRequest (int argc, char** argv, bool takesScale);
 
-/** Long enough for the editor's first refreshes to select the cabinets and set the knobs. */
-constexpr int screenshotSettleMilliseconds = 1500;
+/** Long enough for the editor's first refreshes to select the cabinets and set the knobs,
+    on a busy machine too: the first paint also reads the fonts and decodes the pictures
+    at twice the size when zoomed. */
+constexpr int screenshotSettleMilliseconds = 3000;
 
 /** Writes what the window shows to a PNG; false, said on stderr, when it cannot. */
 bool writeScreenshot (const HostWindow& window, const std::string& path);
