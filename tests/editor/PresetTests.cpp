@@ -276,7 +276,9 @@ TEST (PresetLoad, TheWindowAndTheRendererReadEveryPresetAlike)
         for (int i = 0; i < parameter::count; ++i)
         {
             if (i != parameter::sampleRate)
+            {
                 EXPECT_EQ (window.values[(size_t) i], rendered.values[(size_t) i]) << parameter::table[(size_t) i].name;
+            }
         }
 
         EXPECT_EQ (window.externalFiles, rendered.externalFiles);
