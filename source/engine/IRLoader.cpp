@@ -1,4 +1,5 @@
 #include "IRLoader.h"
+#include "CarriedResponse.h"
 #include "RegularFileInputStream.h"
 
 #include "BandLimitedResampling.h"
@@ -203,7 +204,10 @@ std::optional<ExternalResponse> IRLoader::readFile (const juce::File& file)
 
     const auto n = samplesRead (reader->sampleRate);
 
-    if (! fitsAsResponse (n))
+    // Beyond 384 kHz a project could not carry a copy of what is read, and a state or
+    // preset holding one would not be read back: such a file is refused here, for
+    // every format alike, rather than played and then lost.
+    if (! fitsAsResponse (n) || n > (double) carriedResponse::maxSamples)
         return std::nullopt;
 
     // JUCE's FLAC reader takes a new rate from any stream header it meets while

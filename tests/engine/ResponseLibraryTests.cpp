@@ -397,12 +397,15 @@ TEST (IRLoader, UnreadableFilesLeaveTheCurrentResponseAlone)
                               bytesFile ("truncated.wav", truncated),
                               bytesFile ("many-channels.wav", manyChannels),
                               bytesFile ("huge-cue-table.wav", hugeCueTable),
+                              writeWav (temp.folder.getChildFile ("385k.wav"), 385000, 1, 9000), // above what a project carries
                               temp.folder.getChildFile ("missing.wav"),
                               temp.folder })
     {
         EXPECT_EQ (loader.loadFromFile (file, 44100).numFrames(), 0) << file.getFileName();
         EXPECT_EQ (loader.currentResponse().numFrames(), 1024) << file.getFileName();
     }
+
+    EXPECT_GT (loader.loadFromFile (writeWav (temp.folder.getChildFile ("384k.wav"), 384000, 1, 9000), 44100).numFrames(), 0);
 
     // Declared sizes beyond the file read as the data that is there.
     EXPECT_EQ (loader.loadFromFile (bytesFile ("huge.wav", hugeSize), 44100).numFrames(), 1024);
