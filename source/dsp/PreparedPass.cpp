@@ -57,8 +57,8 @@ void PreparedPass::noteReached (QorDSPInternal& node, int32_t channel) noexcept
 
 void PreparedPass::note (QorDSPInternal& node, int32_t channel) noexcept
 {
-    // The Null node is shared by every graph of the process, whose passes size it for
-    // their own blocks: a graph that reaches it is walked every time.
+    // The Null node is shared by every graph built under the same settings, whose
+    // passes size it for their own blocks: a graph that reaches it is walked every time.
     if (markCount == markCapacity || node.isNull())
     {
         recordComplete = false;

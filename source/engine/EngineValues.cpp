@@ -9,8 +9,7 @@ EngineValues::EngineValues()
 {
     for (int i = 0; i < parameter::count; ++i)
     {
-        links[(size_t) i] = derivation (i);
-        links[(size_t) i].target = fieldFor (i);
+        links[(size_t) i] = { fieldFor (i), derivationFor (i) };
     }
 }
 
@@ -40,25 +39,24 @@ float* EngineValues::fieldFor (int index) noexcept
     }
 }
 
-EngineValues::Link EngineValues::derivation (int index) noexcept
+EngineValues::Derivation EngineValues::derivationFor (int index) noexcept
 {
     switch (index)
     {
-        case c1HPF: case c2HPF:         return { nullptr, 100.0f, 20.0f };
-        case c1LMF: case c2LMF:         return { nullptr, 500.0f, 100.0f };
+        case c1HPF: case c2HPF:         return { 100.0f, 20.0f };
+        case c1LMF: case c2LMF:         return { 500.0f, 100.0f };
         case c1LMLevel: case c2LMLevel:
-        case c1HMLevel: case c2HMLevel: return { nullptr, 12.0f, -6.0f };
-        case c1HMF: case c2HMF:         return { nullptr, 9500.0f, 500.0f };
-        case c1LPF: case c2LPF:         return { nullptr, 7000.0f, 7000.0f };
-        case c1Pan: case c2Pan:         return { nullptr, 2.0f, -1.0f };
+        case c1HMLevel: case c2HMLevel: return { 12.0f, -6.0f };
+        case c1HMF: case c2HMF:         return { 9500.0f, 500.0f };
+        case c1LPF: case c2LPF:         return { 7000.0f, 7000.0f };
+        case c1Pan: case c2Pan:         return { 2.0f, -1.0f };
         default:                        return {};
     }
 }
 
 float EngineValues::derive (int index, float v) noexcept
 {
-    const auto link = derivation (index);
-    return link.scale * v + link.offset;
+    return derivationFor (index) (v);
 }
 
 void EngineValues::deriveAll (const std::array<float, parameter::count>& values) noexcept

@@ -41,7 +41,7 @@ struct EngineValues
         if (link.target == nullptr)
             return false;
 
-        const auto derived = link.scale * v + link.offset;
+        const auto derived = link.derivation (v);
 
         if (readShared (*link.target) == derived)
             return false;
@@ -52,14 +52,21 @@ struct EngineValues
 
 private:
     /** A parameter's engine value: scale × parameter + offset. */
+    struct Derivation
+    {
+        float scale = 1.0f;
+        float offset = 0.0f;
+
+        float operator() (float v) const noexcept { return scale * v + offset; }
+    };
+
     struct Link
     {
         float* target = nullptr;
-        float scale = 1.0f;
-        float offset = 0.0f;
+        Derivation derivation;
     };
 
-    static Link derivation (int index) noexcept;
+    static Derivation derivationFor (int index) noexcept;
     float* fieldFor (int index) noexcept;
 
     std::array<Link, parameter::count> links;
