@@ -2,7 +2,7 @@
 
 #include "Buffer.h"
 #include "PartitionedConvolver.h"
-#include "QorDSPInternal.h"
+#include "ProxyNodes.h"
 
 namespace qordsp
 {
@@ -19,13 +19,30 @@ public:
     void process (uint8_t* doneFlag, uint32_t time, int32_t channel) override;
 
 private:
-    PartitionedConvolver convolver;
+    PartitionedConvolver<1> convolver;
 };
 
-/** One convolution per channel of in, each with channel 0 of response (all its frames
-    as taps; other channels are ignored). A response without channels or frames, which
-    callers are not meant to pass, gives silence. The nodes expect blocks as long as
-    their output buffers: the current blockSize. */
+/** Convolves both channels of a two-channel input with one fixed response, as the
+    parts of one complex signal: half the transforms of two single convolutions. Output
+    0 is channel 0's convolution, output 1 (its Proxy) channel 1's; the same results as
+    QorIPPConvolve's nodes up to rounding. */
+class StereoConvolveQorDSPInternal final : public ProxyOwnerQorDSPInternal
+{
+public:
+    StereoConvolveQorDSPInternal (const QorDSP& in, const float* response, int32_t length, int32_t expectedBlock);
+
+    void prepareExtra (int32_t n, uint32_t time, int32_t channel) override;
+    void process (uint8_t* doneFlag, uint32_t time, int32_t channel) override;
+
+private:
+    PartitionedConvolver<2> convolver;
+};
+
+/** One convolution per channel of in (a two-channel in as a stereo pair where that is
+    estimated cheaper), each with channel 0 of response (all its frames as taps; other
+    channels are ignored). A response without channels or frames, which callers are not
+    meant to pass, gives silence. The nodes expect blocks as long as their output
+    buffers: the current blockSize. */
 QorDSP QorIPPConvolve (const QorDSP& in, Buffer response);
 
 /** The same, partitioned for blocks of expectedBlock samples: a host may deliver

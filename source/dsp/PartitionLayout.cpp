@@ -33,13 +33,30 @@ namespace
         { 16384, 29318 },
     };
 
-    double transformPairCost (int32_t fftSize)
+    /** The same for the complex transforms on split arrays that carry a stereo pair:
+        two lanes' worth. Much faster than two real pairs at small powers of two, no
+        faster from about 2048 on, and slow at three times a power of two. */
+    constexpr TransformPair complexTransformPairs[] {
+        { 32, 52 },     { 48, 234 },    { 64, 84 },      { 96, 359 },      { 128, 132 },     { 192, 803 },
+        { 256, 260 },   { 384, 1548 },  { 512, 576 },    { 768, 3149 },    { 1024, 1355 },   { 1536, 9022 },
+        { 2048, 3561 }, { 3072, 14214 }, { 4096, 14399 }, { 6144, 45178 }, { 8192, 35842 }, { 12288, 64073 },
+        { 16384, 87229 },
+    };
+
+    template <std::size_t n>
+    double costFromTable (const TransformPair (&table)[n], int32_t fftSize)
     {
-        const auto found = std::find_if (std::begin (transformPairs), std::end (transformPairs),
+        const auto found = std::find_if (std::begin (table), std::end (table),
                                          [fftSize] (const TransformPair& p) { return p.size >= fftSize; });
-        const auto& nearest = found != std::end (transformPairs) ? *found : *std::prev (std::end (transformPairs));
+        const auto& nearest = found != std::end (table) ? *found : *std::prev (std::end (table));
         const auto ratio = (double) fftSize / nearest.size;
         return nearest.cost * ratio * std::log2 ((double) fftSize) / std::log2 ((double) nearest.size);
+    }
+
+    /** A lane's share of a pair of transforms. */
+    double transformPairCost (int32_t fftSize, int32_t lanes)
+    {
+        return lanes == 1 ? costFromTable (transformPairs, fftSize) : costFromTable (complexTransformPairs, fftSize) / lanes;
     }
 
     /** One of the N / 2 slots of one partition's complex multiply-add. */
@@ -59,7 +76,7 @@ namespace
 
     /** The cheapest FFT size, 2^a or 3 × 2^a, with room for overlap-save: hop +
         partitionTaps − 1 samples. */
-    int32_t fftSizeFor (int32_t hop, int32_t partitionTaps, int32_t partitions)
+    int32_t fftSizeFor (int32_t hop, int32_t partitionTaps, int32_t partitions, int32_t lanes)
     {
         const auto needed = hop + partitionTaps - 1;
         int32_t power = minimumHop * 2;
@@ -68,7 +85,7 @@ namespace
             power *= 2;
 
         const auto threeQuarters = power / 4 * 3;
-        const auto cost = [partitions] (int32_t n) { return transformPairCost (n) + productCost (partitions, n); };
+        const auto cost = [=] (int32_t n) { return transformPairCost (n, lanes) + productCost (partitions, n); };
         return threeQuarters >= needed && cost (threeQuarters) < cost (power) ? threeQuarters : power;
     }
 
@@ -81,7 +98,7 @@ namespace
     class Search
     {
     public:
-        Search (int32_t taps, int32_t largestHop) : tapCount (taps), hopLimit (largestHop) {}
+        Search (int32_t taps, int32_t largestHop, int32_t laneCount) : tapCount (taps), hopLimit (largestHop), lanes (laneCount) {}
 
         double cost (int32_t firstTap, int32_t hop)
         {
@@ -138,7 +155,7 @@ namespace
             only what is left of the response. */
         int32_t fftSize (int32_t firstTap, int32_t hop, int32_t partitions) const
         {
-            return fftSizeFor (hop, partitions == 1 ? std::min (hop, tapCount - firstTap) : hop, partitions);
+            return fftSizeFor (hop, partitions == 1 ? std::min (hop, tapCount - firstTap) : hop, partitions, lanes);
         }
 
         /** Work per sample. Besides the transforms and products, a level copies, packs
@@ -146,7 +163,7 @@ namespace
         double levelCost (int32_t firstTap, int32_t hop, int32_t partitions) const
         {
             const auto n = fftSize (firstTap, hop, partitions);
-            return (transformPairCost (n) + productCost (partitions, n) + 0.25 * (double) n) / (double) hop;
+            return (transformPairCost (n, lanes) + productCost (partitions, n) + 0.25 * (double) n) / (double) hop;
         }
 
         struct Choice
@@ -158,6 +175,7 @@ namespace
 
         int32_t tapCount;
         int32_t hopLimit;
+        int32_t lanes;
         std::map<std::pair<int32_t, int32_t>, Choice> memo;
     };
 
@@ -183,28 +201,23 @@ namespace
     }
 }
 
-int32_t shortestTransformedHead (const PartitionLevel& base)
+int32_t shortestTransformedHead (const PartitionLevel& base, int32_t lanes)
 {
-    const auto transformed = transformPairCost (base.fftSize) + productCost (1, base.fftSize);
+    const auto transformed = transformPairCost (base.fftSize, lanes) + productCost (1, base.fftSize);
     return (int32_t) std::ceil (transformed / directOutputCost (base.hop));
 }
 
-PartitionLayout choosePartitionLayout (int32_t tapCount, int32_t blockSize)
+PartitionLayout choosePartitionLayout (int32_t tapCount, int32_t blockSize, int32_t lanes)
 {
     tapCount = std::max (tapCount, 1);
-    PartitionLayout best { 0, {} };
-    double bestCost = 0.0;
+    PartitionLayout best { 0, {}, 0.0 };
 
     for (const auto hop : baseHopCandidates (blockSize))
     {
-        Search search (tapCount, std::min (maximumHop, maximumHopGrowth * hop));
-        const auto cost = search.cost (0, hop);
+        Search search (tapCount, std::min (maximumHop, maximumHopGrowth * hop), lanes);
 
-        if (best.levels.empty() || cost < bestCost)
-        {
-            best = { hop, search.levels (hop) };
-            bestCost = cost;
-        }
+        if (const auto cost = search.cost (0, hop); best.levels.empty() || cost < best.estimatedCost)
+            best = { hop, search.levels (hop), cost };
     }
 
     return best;

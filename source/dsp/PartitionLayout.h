@@ -25,18 +25,20 @@ struct PartitionLayout
 {
     int32_t baseHop;
     std::vector<PartitionLevel> levels;
+    double estimatedCost; // work per sample and lane, in the cost model's nanoseconds
 };
 
 /** The layout with the least estimated work per sample for a response of tapCount
     taps when blocks of blockSize samples arrive (the base hop divides the block size
     where it can, so that whole blocks align with the partitions). Later hops are
     bounded relative to the base hop to keep the work of the heaviest block near the
-    average. */
-PartitionLayout choosePartitionLayout (int32_t tapCount, int32_t blockSize);
+    average. lanes: 1 for one signal through real transforms, 2 for a stereo pair
+    through complex ones, whose costs differ by size. */
+PartitionLayout choosePartitionLayout (int32_t tapCount, int32_t blockSize, int32_t lanes = 1);
 
 /** The shortest run of samples within a block of the base level for which partition
     0's share is estimated cheaper by one transform of the newest window than by
     direct products. */
-int32_t shortestTransformedHead (const PartitionLevel& base);
+int32_t shortestTransformedHead (const PartitionLevel& base, int32_t lanes = 1);
 
 } // namespace qordsp

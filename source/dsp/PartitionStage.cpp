@@ -17,7 +17,8 @@ namespace
     }
 }
 
-PartitionStage::PartitionStage (const float* taps, int32_t tapCount, int32_t hop, int32_t fftSize)
+template <int32_t lanes>
+PartitionStage<lanes>::PartitionStage (const float* taps, int32_t tapCount, int32_t hop, int32_t fftSize)
     : hopSize (hop),
       partitionCount (std::max (1, (tapCount + hop - 1) / hop)),
       fft (fftSize),
@@ -26,17 +27,23 @@ PartitionStage::PartitionStage (const float* taps, int32_t tapCount, int32_t hop
       delayLine ((std::size_t) (2 * stride * partitionCount)),
       sum ((std::size_t) (2 * stride)),
       windowSpectra ((std::size_t) (4 * stride)),
-      time ((std::size_t) fftSize)
+      time ((std::size_t) (lanes * fftSize))
 {
     const float scale = 1.0f / (float) fftSize;
 
     for (int32_t k = 0; k < partitionCount; ++k)
     {
+        // A real response: as a complex signal its imaginary part, lane 1, stays silent.
         const auto first = k * hop;
         const auto count = std::min (hop, tapCount - first);
-        vec::zero (time.data(), fftSize);
-        vec::multiply (taps + first, scale, time.data(), count);
-        fft.forward (time.data(), spectrumAt (partitionSpectra, k));
+        vec::zero (timeLane (0), fftSize);
+        vec::multiply (taps + first, scale, timeLane (0), count);
+
+        if constexpr (lanes == 1)
+            fft.forward (timeLane (0), spectrumAt (partitionSpectra, k));
+        else
+            fft.forward (timeLane (0), timeLane (1), spectrumAt (partitionSpectra, k));
+
         partitionList.push_back (spectrumAt (partitionSpectra, k));
     }
 
@@ -44,53 +51,93 @@ PartitionStage::PartitionStage (const float* taps, int32_t tapCount, int32_t hop
         entryList.push_back (spectrumAt (delayLine, i % partitionCount));
 }
 
-vec::SplitComplex PartitionStage::spectrumAt (AlignedArray<float>& store, int32_t index) noexcept
+template <int32_t lanes>
+vec::SplitComplex PartitionStage<lanes>::spectrumAt (AlignedArray<float>& store, int32_t index) noexcept
 {
     auto* re = store.data() + 2 * stride * index;
     return { re, re + stride };
 }
 
-void PartitionStage::transformWindow (const float* window, vec::SplitComplex into) noexcept
+template <int32_t lanes>
+void PartitionStage<lanes>::transformWindows (Lanes windows, vec::SplitComplex into) noexcept
 {
     // FFTW's plans were made for our alignment; a window elsewhere is copied first.
-    if (reinterpret_cast<std::uintptr_t> (window) % sampleAlignment != 0)
+    for (int32_t lane = 0; lane < lanes; ++lane)
     {
-        vec::copy (window, time.data(), fft.size());
-        window = time.data();
+        if (reinterpret_cast<std::uintptr_t> (windows[lane]) % sampleAlignment != 0)
+        {
+            vec::copy (windows[lane], timeLane (lane), fft.size());
+            windows[lane] = timeLane (lane);
+        }
     }
 
-    fft.forward (window, into);
+    if constexpr (lanes == 1)
+        fft.forward (windows[0], into);
+    else
+        fft.forward (windows[0], windows[1], into);
 }
 
-void PartitionStage::push (const float* window) noexcept
+template <int32_t lanes>
+typename PartitionStage<lanes>::Lanes PartitionStage<lanes>::inverse (vec::ConstSplitComplex spectrum) noexcept
+{
+    if constexpr (lanes == 1)
+    {
+        fft.inverse (spectrum, timeLane (0));
+        return { timeLane (0) };
+    }
+    else
+    {
+        fft.inverse (spectrum, timeLane (0), timeLane (1));
+        return { timeLane (0), timeLane (1) };
+    }
+}
+
+template <int32_t lanes>
+void PartitionStage<lanes>::push (const Lanes& windows) noexcept
 {
     newest = newest == 0 ? partitionCount - 1 : newest - 1;
-    transformWindow (window, spectrumAt (delayLine, newest));
+    transformWindows (windows, spectrumAt (delayLine, newest));
 }
 
-void PartitionStage::accumulate (int32_t first) noexcept
+template <int32_t lanes>
+void PartitionStage<lanes>::accumulate (int32_t first) noexcept
 {
     sumUsed = first < partitionCount;
 
-    if (sumUsed)
-        vec::sumOfSpectrumProducts (entryList.data() + newest, partitionList.data() + first, partitionCount - first,
-                                    spectrumAt (sum, 0), fft.slots());
+    if (! sumUsed)
+        return;
+
+    const auto* entries = entryList.data() + newest;
+    const auto* partitions = partitionList.data() + first;
+
+    if constexpr (lanes == 1)
+        vec::sumOfSpectrumProducts (entries, partitions, partitionCount - first, spectrumAt (sum, 0), fft.slots());
+    else
+        vec::sumOfComplexProducts (entries, partitions, partitionCount - first, spectrumAt (sum, 0), fft.slots());
 }
 
-const float* PartitionStage::inverseOfSum() noexcept
+template <int32_t lanes>
+typename PartitionStage<lanes>::Lanes PartitionStage<lanes>::inverseOfSum() noexcept
 {
-    fft.inverse (spectrumAt (sum, 0), time.data());
-    return time.data();
+    return inverse (spectrumAt (sum, 0));
 }
 
-const float* PartitionStage::convolveWithFirst (const float* window) noexcept
+template <int32_t lanes>
+typename PartitionStage<lanes>::Lanes PartitionStage<lanes>::convolveWithFirst (const Lanes& windows) noexcept
 {
     const auto spectrum = spectrumAt (windowSpectra, 0);
     const auto product = spectrumAt (windowSpectra, 1);
-    transformWindow (window, spectrum);
-    vec::multiplySpectra (spectrum, spectrumAt (partitionSpectra, 0), product, fft.slots());
-    fft.inverse (product, time.data());
-    return time.data();
+    transformWindows (windows, spectrum);
+
+    if constexpr (lanes == 1)
+        vec::multiplySpectra (spectrum, spectrumAt (partitionSpectra, 0), product, fft.slots());
+    else
+        vec::multiplyComplex (spectrum, spectrumAt (partitionSpectra, 0), product, fft.slots());
+
+    return inverse (product);
 }
+
+template class PartitionStage<1>;
+template class PartitionStage<2>;
 
 } // namespace qordsp

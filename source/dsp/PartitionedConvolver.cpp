@@ -9,6 +9,7 @@ namespace qordsp
 namespace
 {
     constexpr int32_t dotLanes = 8;
+    constexpr auto floatsPerAlignment = (int32_t) (sampleAlignment / sizeof (float));
 
     int32_t nextPowerOfTwo (int32_t n) noexcept
     {
@@ -17,12 +18,18 @@ namespace
             p *= 2;
         return p;
     }
+
+    int32_t roundUpToAlignment (int32_t n) noexcept
+    {
+        return (n + floatsPerAlignment - 1) / floatsPerAlignment * floatsPerAlignment;
+    }
 }
 
-PartitionedConvolver::PartitionedConvolver (const float* response, int32_t length, int32_t blockSize)
-    : partitionLayout (choosePartitionLayout (length, blockSize)),
+template <int32_t lanes>
+PartitionedConvolver<lanes>::PartitionedConvolver (const float* response, int32_t length, int32_t blockSize)
+    : partitionLayout (choosePartitionLayout (length, blockSize, lanes)),
       baseHop (partitionLayout.baseHop),
-      transformedHeadFrom (shortestTransformedHead (partitionLayout.levels[0]))
+      transformedHeadFrom (shortestTransformedHead (partitionLayout.levels[0], lanes))
 {
     stages.reserve (partitionLayout.levels.size());
     int32_t longestWindow = 0;
@@ -44,19 +51,24 @@ PartitionedConvolver::PartitionedConvolver (const float* response, int32_t lengt
     for (int32_t k = 0; k < headTaps; ++k)
         headTapsReversed[(std::size_t) (paddedHead - 1 - k)] = response[k];
 
-    // A multiple of the alignment, so that whole blocks keep the base level's windows aligned.
-    constexpr auto floatsPerAlignment = (int32_t) (sampleAlignment / sizeof (float));
-    historyKept = (std::max (longestWindow, paddedHead + baseHop) + floatsPerAlignment - 1) / floatsPerAlignment * floatsPerAlignment;
-    history = AlignedArray<float> ((std::size_t) (2 * historyKept + baseHop));
+    // Multiples of the alignment, so that whole blocks keep the base level's windows
+    // aligned, in every lane alike.
+    historyKept = roundUpToAlignment (std::max (longestWindow, paddedHead + baseHop));
+    historyStride = roundUpToAlignment (2 * historyKept + baseHop);
+    history = AlignedArray<float> ((std::size_t) (lanes * historyStride));
     historyEnd = historyKept; // a silent past
 
     const auto ringSize = nextPowerOfTwo (furthestAhead);
-    pending = AlignedArray<float> ((std::size_t) ringSize);
+    pending = AlignedArray<float> ((std::size_t) (lanes * ringSize));
     pendingMask = ringSize - 1;
 }
 
-void PartitionedConvolver::process (const float* in, float* out, int32_t n) noexcept
+template <int32_t lanes>
+void PartitionedConvolver<lanes>::process (const Inputs& inputs, const Outputs& outputs, int32_t n) noexcept
 {
+    auto in = inputs;
+    auto out = outputs;
+
     while (n > 0)
     {
         const auto run = std::min (n, baseHop - blockPhase);
@@ -75,40 +87,63 @@ void PartitionedConvolver::process (const float* in, float* out, int32_t n) noex
             completeBlock();
         }
 
-        in += run;
-        out += run;
+        for (int32_t lane = 0; lane < lanes; ++lane)
+        {
+            in[lane] += run;
+            out[lane] += run;
+        }
+
         n -= run;
     }
 }
 
-void PartitionedConvolver::appendInput (const float* in, int32_t n) noexcept
+template <int32_t lanes>
+void PartitionedConvolver<lanes>::appendInput (const Inputs& in, int32_t n) noexcept
 {
-    if (historyEnd + n > (int32_t) history.size())
+    const auto wraps = historyEnd + n > 2 * historyKept + baseHop;
+
+    for (int32_t lane = 0; lane < lanes; ++lane)
     {
-        std::memmove (history.data(), history.data() + historyEnd - historyKept, (std::size_t) historyKept * sizeof (float));
-        historyEnd = historyKept;
+        auto* lanePast = historyOf (lane);
+
+        if (wraps)
+            std::memmove (lanePast, lanePast + historyEnd - historyKept, (std::size_t) historyKept * sizeof (float));
+
+        vec::copy (in[lane], lanePast + (wraps ? historyKept : historyEnd), n);
     }
 
-    vec::copy (in, history.data() + historyEnd, n);
-    historyEnd += n;
+    historyEnd = (wraps ? historyKept : historyEnd) + n;
 }
 
-const float* PartitionedConvolver::newestInput (int32_t count) const noexcept
+template <int32_t lanes>
+typename PartitionedConvolver<lanes>::Windows PartitionedConvolver<lanes>::newestInput (int32_t count) noexcept
 {
-    return history.data() + historyEnd - count;
+    Windows windows;
+    for (int32_t lane = 0; lane < lanes; ++lane)
+        windows[lane] = historyOf (lane) + historyEnd - count;
+    return windows;
 }
 
-void PartitionedConvolver::processWholeBlock (float* out) noexcept
+template <int32_t lanes>
+void PartitionedConvolver<lanes>::copyTail (const Windows& samples, int32_t length, const Outputs& out, int32_t n) noexcept
+{
+    for (int32_t lane = 0; lane < lanes; ++lane)
+        vec::copy (samples[lane] + length - n, out[lane], n);
+}
+
+template <int32_t lanes>
+void PartitionedConvolver<lanes>::processWholeBlock (const Outputs& out) noexcept
 {
     auto& base = stages[0];
     base.push (newestInput (base.fftSize()));
     base.accumulate (0);
-    vec::copy (base.inverseOfSum() + base.fftSize() - baseHop, out, baseHop);
+    copyTail (base.inverseOfSum(), base.fftSize(), out, baseHop);
     takePending (out, baseHop);
     newestPushed = true;
 }
 
-void PartitionedConvolver::processPartOfBlock (float* out, int32_t n) noexcept
+template <int32_t lanes>
+void PartitionedConvolver<lanes>::processPartOfBlock (const Outputs& out, int32_t n) noexcept
 {
     auto& base = stages[0];
 
@@ -119,27 +154,35 @@ void PartitionedConvolver::processPartOfBlock (float* out, int32_t n) noexcept
         base.accumulate (1);
 
         if (base.sumHoldsAnything())
-            addToPending (0, base.inverseOfSum() + base.fftSize() - baseHop, baseHop);
+        {
+            auto shares = base.inverseOfSum();
+            for (auto& lane : shares)
+                lane += base.fftSize() - baseHop;
+            addToPending (0, shares, baseHop);
+        }
     }
 
     if (n >= transformedHeadFrom)
-        vec::copy (base.convolveWithFirst (newestInput (base.fftSize())) + base.fftSize() - n, out, n);
+        copyTail (base.convolveWithFirst (newestInput (base.fftSize())), base.fftSize(), out, n);
     else
         computeHeadDirectly (out, n);
 
     takePending (out, n);
 }
 
-void PartitionedConvolver::computeHeadDirectly (float* out, int32_t n) noexcept
+template <int32_t lanes>
+void PartitionedConvolver<lanes>::computeHeadDirectly (const Outputs& out, int32_t n) noexcept
 {
     const auto taps = (int32_t) headTapsReversed.size();
-    const auto* x = newestInput (n + taps - 1);
+    const auto windows = newestInput (n + taps - 1);
 
-    for (int32_t i = 0; i < n; ++i)
-        out[i] = vec::dot (headTapsReversed.data(), x + i, taps);
+    for (int32_t lane = 0; lane < lanes; ++lane)
+        for (int32_t i = 0; i < n; ++i)
+            out[lane][i] = vec::dot (headTapsReversed.data(), windows[lane] + i, taps);
 }
 
-void PartitionedConvolver::completeBlock() noexcept
+template <int32_t lanes>
+void PartitionedConvolver<lanes>::completeBlock() noexcept
 {
     auto& base = stages[0];
 
@@ -162,32 +205,50 @@ void PartitionedConvolver::completeBlock() noexcept
 
         // Partition k of a level starting at s hops covers the hop s + k hops after
         // its window: s − 1 hops after the one that starts now.
-        const auto ahead = partitionLayout.levels[l].firstTap - stage.hop();
-        addToPending (ahead, stage.inverseOfSum() + stage.fftSize() - stage.hop(), stage.hop());
+        auto output = stage.inverseOfSum();
+        for (auto& lane : output)
+            lane += stage.fftSize() - stage.hop();
+        addToPending (partitionLayout.levels[l].firstTap - stage.hop(), output, stage.hop());
     }
 }
 
-void PartitionedConvolver::addToPending (int32_t offset, const float* src, int32_t n) noexcept
+template <int32_t lanes>
+void PartitionedConvolver<lanes>::addToPending (int32_t offset, const Windows& src, int32_t n) noexcept
 {
     pendingReach = std::max (pendingReach, offset + n);
     const auto start = (pendingStart + offset) & pendingMask;
     const auto first = std::min (n, pendingMask + 1 - start);
-    vec::add (src, pending.data() + start, first);
-    vec::add (src + first, pending.data(), n - first);
+
+    for (int32_t lane = 0; lane < lanes; ++lane)
+    {
+        auto* ring = pendingOf (lane);
+        vec::add (src[lane], ring + start, first);
+        vec::add (src[lane] + first, ring, n - first);
+    }
 }
 
-void PartitionedConvolver::takePending (float* out, int32_t n) noexcept
+template <int32_t lanes>
+void PartitionedConvolver<lanes>::takePending (const Outputs& out, int32_t n) noexcept
 {
     // Only what was written is read and cleared: the base level alone, fed whole
     // blocks, never writes here.
     const auto used = std::min (n, pendingReach);
     const auto first = std::min (used, pendingMask + 1 - pendingStart);
-    vec::add (pending.data() + pendingStart, out, first);
-    vec::zero (pending.data() + pendingStart, first);
-    vec::add (pending.data(), out + first, used - first);
-    vec::zero (pending.data(), used - first);
+
+    for (int32_t lane = 0; lane < lanes; ++lane)
+    {
+        auto* ring = pendingOf (lane);
+        vec::add (ring + pendingStart, out[lane], first);
+        vec::zero (ring + pendingStart, first);
+        vec::add (ring, out[lane] + first, used - first);
+        vec::zero (ring, used - first);
+    }
+
     pendingStart = (pendingStart + n) & pendingMask;
     pendingReach = std::max (0, pendingReach - n);
 }
+
+template class PartitionedConvolver<1>;
+template class PartitionedConvolver<2>;
 
 } // namespace qordsp

@@ -1,6 +1,5 @@
 #include "RealFft.h"
-
-#include <fftw3.h>
+#include "TransformPlans.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,29 +12,9 @@
 namespace qordsp
 {
 
-/** The plans of one size. The ones in use may be replaced by measured ones while
-    transforms run on other threads; replaced plans stay alive until exit, so an
-    execution that already loaded one finishes with it. */
-struct FftwPlanPair
-{
-    std::atomic<fftwf_plan> forward { nullptr };
-    std::atomic<fftwf_plan> inverse { nullptr };
-    std::atomic<bool> measured { false }; // written with the planner held
-    std::vector<fftwf_plan> replaced;  // likewise
-
-    ~FftwPlanPair()
-    {
-        for (auto* plan : replaced)
-            fftwf_destroy_plan (plan);
-
-        fftwf_destroy_plan (forward.load());
-        fftwf_destroy_plan (inverse.load());
-    }
-};
-
 namespace
 {
-    /** One pair of plans per size for the whole process. FFTW's planner is not
+    /** One pair of plans per kind and size for the whole process. FFTW's planner is not
         thread-safe, so every plan is made (and, at exit, destroyed) under one lock;
         a second lock, held only briefly, guards the table, so that finding the plans
         of a known size never waits for a measurement. Plans are never destroyed
@@ -48,9 +27,11 @@ namespace
     class PlanCache
     {
     public:
-        FftwPlanPair& plansFor (int32_t size)
+        FftwPlanPair& plansFor (int32_t size, TransformKind kind)
         {
-            if (auto* known = find (size))
+            const Key key { kind, size };
+
+            if (auto* known = find (key))
                 return *known;
 
             // A graph needing a new size does not wait for a measurement under way: it
@@ -58,34 +39,34 @@ namespace
             const WaitingForPlanner waiting (*this);
             const std::lock_guard<std::mutex> planning (plannerMutex);
 
-            if (auto* known = find (size)) // made by another thread meanwhile
+            if (auto* known = find (key)) // made by another thread meanwhile
                 return *known;
 
             auto entry = std::make_unique<FftwPlanPair>();
-            entry->measured = makePlans (*entry, size, FFTW_MEASURE | FFTW_WISDOM_ONLY);
+            entry->measured = makePlans (*entry, key, FFTW_MEASURE | FFTW_WISDOM_ONLY);
 
             if (! entry->measured)
             {
                 const auto measure = size <= largestMeasuredAtOnce;
-                makePlans (*entry, size, measure ? FFTW_MEASURE : FFTW_ESTIMATE);
+                makePlans (*entry, key, measure ? FFTW_MEASURE : FFTW_ESTIMATE);
                 entry->measured = measure;
             }
 
             const std::lock_guard<std::mutex> lock (tableMutex);
-            return *(plans[size] = std::move (entry));
+            return *(plans[key] = std::move (entry));
         }
 
         void measureAll (const std::function<bool()>& afterEachSize, TransformMeasurementStop* stop)
         {
-            std::vector<std::pair<int32_t, FftwPlanPair*>> known;
+            std::vector<std::pair<Key, FftwPlanPair*>> known;
             {
                 const std::lock_guard<std::mutex> lock (tableMutex);
-                for (auto& [size, entry] : plans)
-                    known.emplace_back (size, entry.get());
+                for (auto& [key, entry] : plans)
+                    known.emplace_back (key, entry.get());
             }
 
             // One size at a time, so that a graph needing a new size waits for one at most.
-            for (auto [size, entry] : known)
+            for (auto [key, entry] : known)
             {
                 {
                     const std::lock_guard<std::mutex> planning (plannerMutex);
@@ -99,7 +80,7 @@ namespace
                     entry->replaced.push_back (entry->inverse.load());
 
                     openToStop (stop);
-                    makePlans (*entry, size, FFTW_MEASURE);
+                    makePlans (*entry, key, FFTW_MEASURE);
                     const auto interrupted = closeToStop();
 
                     entry->measured = ! interrupted;
@@ -214,24 +195,45 @@ namespace
 
         static constexpr int32_t largestMeasuredAtOnce = 64;
 
-        FftwPlanPair* find (int32_t size)
+        /** What a plan is made for: its kind, then its size. */
+        using Key = std::pair<TransformKind, int32_t>;
+
+        FftwPlanPair* find (Key key)
         {
             const std::lock_guard<std::mutex> lock (tableMutex);
-            const auto found = plans.find (size);
+            const auto found = plans.find (key);
             return found != plans.end() ? found->second.get() : nullptr;
         }
 
         /** With the planner held. Planned on arrays with our alignment, so any array we
             allocate qualifies for the plans' vector code. False, with the entry
             unchanged, when FFTW_WISDOM_ONLY finds no wisdom for either direction. */
-        static bool makePlans (FftwPlanPair& entry, int32_t size, unsigned flags)
+        static bool makePlans (FftwPlanPair& entry, Key key, unsigned flags)
         {
-            AlignedArray<float> real ((std::size_t) size);
-            AlignedArray<float> complex ((std::size_t) (size / 2 + 1) * 2); // measuring overwrites both
-            auto* spectrum = reinterpret_cast<fftwf_complex*> (complex.data());
+            const auto [kind, size] = key;
+            fftwf_plan forward = nullptr, inverse = nullptr;
 
-            auto* forward = fftwf_plan_dft_r2c_1d (size, real.data(), spectrum, flags);
-            auto* inverse = fftwf_plan_dft_c2r_1d (size, spectrum, real.data(), flags);
+            if (kind == TransformKind::real)
+            {
+                AlignedArray<float> real ((std::size_t) size);
+                AlignedArray<float> complex ((std::size_t) (size / 2 + 1) * 2); // measuring overwrites both
+                auto* spectrum = reinterpret_cast<fftwf_complex*> (complex.data());
+                forward = fftwf_plan_dft_r2c_1d (size, real.data(), spectrum, flags);
+                inverse = fftwf_plan_dft_c2r_1d (size, spectrum, real.data(), flags);
+            }
+            else
+            {
+                // FFTW's split transforms all go one way: the inverse is the forward one
+                // with real and imaginary parts swapped on both sides.
+                AlignedArray<float> signal ((std::size_t) (2 * size)), spectrum ((std::size_t) (2 * size));
+                const fftwf_iodim dimension { size, 1, 1 };
+                auto* sr = signal.data();
+                auto* si = signal.data() + size;
+                auto* fr = spectrum.data();
+                auto* fi = spectrum.data() + size;
+                forward = fftwf_plan_guru_split_dft (1, &dimension, 0, nullptr, sr, si, fr, fi, flags);
+                inverse = fftwf_plan_guru_split_dft (1, &dimension, 0, nullptr, fi, fr, si, sr, flags);
+            }
 
             if (forward == nullptr || inverse == nullptr)
             {
@@ -252,7 +254,7 @@ namespace
         TransformMeasurementStop* measuringFor = nullptr;
         bool interrupted = false;
         int waitingForPlanner = 0;
-        std::map<int32_t, std::unique_ptr<FftwPlanPair>> plans;
+        std::map<Key, std::unique_ptr<FftwPlanPair>> plans;
     };
 
     PlanCache& planCache()
@@ -260,6 +262,11 @@ namespace
         static PlanCache cache;
         return cache;
     }
+}
+
+FftwPlanPair& transformPlans (int32_t size, TransformKind kind)
+{
+    return planCache().plansFor (size, kind);
 }
 
 void TransformMeasurementStop::request() noexcept
@@ -295,7 +302,7 @@ std::string transformLibraryVersion()
 
 RealFft::RealFft (int32_t size)
     : length (size),
-      plans (planCache().plansFor (size)),
+      plans (transformPlans (size, TransformKind::real)),
       interleaved ((std::size_t) (slots() + 1) * 2)
 {
 }

@@ -203,6 +203,16 @@ void multiplySpectra (ConstSplitComplex x, ConstSplitComplex h, SplitComplex out
     out.im[0] = x.im[0] * h.im[0];
 }
 
+void multiplyComplex (ConstSplitComplex x, ConstSplitComplex h, SplitComplex out, int32_t slots) noexcept
+{
+    multiplyParts (x.re, x.im, h.re, h.im, out.re, out.im, slots);
+}
+
+void sumOfComplexProducts (const ConstSplitComplex* x, const ConstSplitComplex* h, int32_t count, SplitComplex out, int32_t slots) noexcept
+{
+    sumOfProductParts (x, h, count, out.re, out.im, slots);
+}
+
 void sumOfSpectrumProducts (const ConstSplitComplex* x, const ConstSplitComplex* h, int32_t count, SplitComplex out, int32_t slots) noexcept
 {
     sumOfProductParts (x, h, count, out.re, out.im, slots);

@@ -52,6 +52,10 @@ void multiplySpectra (ConstSplitComplex x, ConstSplitComplex h, SplitComplex out
 /** out = Σ x[k] × h[k] over count pairs, summed in order of k. slots: a multiple of spectrumLanes. */
 void sumOfSpectrumProducts (const ConstSplitComplex* x, const ConstSplitComplex* h, int32_t count, SplitComplex out, int32_t slots) noexcept;
 
+/** The same for spectra whose every slot is a complex bin (ComplexFft's). */
+void multiplyComplex (ConstSplitComplex x, ConstSplitComplex h, SplitComplex out, int32_t slots) noexcept;
+void sumOfComplexProducts (const ConstSplitComplex* x, const ConstSplitComplex* h, int32_t count, SplitComplex out, int32_t slots) noexcept;
+
 /** Between FFTW's real-transform layout (slots + 1 interleaved complex bins) and the packed split form. */
 void packSpectrum (const float* interleaved, SplitComplex dst, int32_t slots) noexcept;
 void unpackSpectrum (ConstSplitComplex src, float* interleaved, int32_t slots) noexcept;

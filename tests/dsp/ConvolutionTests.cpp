@@ -93,27 +93,36 @@ namespace
 
 TEST (PartitionedConvolver, MatchesDirectConvolutionForAnySequenceOfBlocks)
 {
+    // The stereo form carries its second lane as the imaginary part of its transforms:
+    // a leak between the lanes would show as one lane's input in the other's output.
     const std::vector<std::string> patterns { "the built size", "single samples", "random lengths", "one off the size", "four times the size" };
 
     for (const int32_t taps : { 1, 37, 1024, 2229, 4458, 13000 })
     {
         const auto h = noise ((std::size_t) taps, 1u + (uint32_t) taps);
-        const auto x = noise ((std::size_t) taps + 6000, 2u + (uint32_t) taps);
-        const auto expected = directConvolution (h, x);
+        const auto left = noise ((std::size_t) taps + 6000, 2u + (uint32_t) taps);
+        const auto right = noise ((std::size_t) taps + 6000, 3u + (uint32_t) taps);
+        const auto expectedLeft = directConvolution (h, left);
+        const auto expectedRight = directConvolution (h, right);
 
         for (const int32_t built : { 1, 16, 32, 64, 100, 441, 512, 2048 })
         {
             for (const auto& pattern : patterns)
             {
-                PartitionedConvolver convolver (h.data(), taps, built);
-                std::vector<float> y (x.size());
+                const auto what = std::to_string (taps) + " taps, built for " + std::to_string (built) + ", " + pattern;
+                PartitionedConvolver<1> mono (h.data(), taps, built);
+                PartitionedConvolver<2> stereo (h.data(), taps, built);
+                std::vector<float> y (left.size()), yl (left.size()), yr (left.size());
                 int32_t at = 0;
-                for (const auto n : blockSequence (pattern, built, (int32_t) x.size(), (uint32_t) (taps + built)))
+                for (const auto n : blockSequence (pattern, built, (int32_t) left.size(), (uint32_t) (taps + built)))
                 {
-                    convolver.process (x.data() + at, y.data() + at, n);
+                    mono.process (left.data() + at, y.data() + at, n);
+                    stereo.process ({ left.data() + at, right.data() + at }, { yl.data() + at, yr.data() + at }, n);
                     at += n;
                 }
-                expectClose (y, expected, std::to_string (taps) + " taps, built for " + std::to_string (built) + ", " + pattern);
+                expectClose (y, expectedLeft, what);
+                expectClose (yl, expectedLeft, what + ", stereo left");
+                expectClose (yr, expectedRight, what + ", stereo right");
             }
         }
     }
@@ -124,7 +133,7 @@ TEST (PartitionedConvolver, WorksInPlace)
     const auto h = noise (3000, 5);
     auto x = noise (9000, 6);
     const auto expected = directConvolution (h, x);
-    PartitionedConvolver convolver (h.data(), (int32_t) h.size(), 64);
+    PartitionedConvolver<1> convolver (h.data(), (int32_t) h.size(), 64);
     for (std::size_t at = 0; at < x.size(); at += 100)
         convolver.process (x.data() + at, x.data() + at, 100);
     expectClose (x, expected, "in place");
@@ -133,7 +142,8 @@ TEST (PartitionedConvolver, WorksInPlace)
 TEST (PartitionedConvolver, KeepsItsResultsWhileItsTransformsAreMeasured)
 {
     // A sparse response keeps the reference cheap over a stream long enough to overlap
-    // the measurement, which runs on another thread as a host would run it.
+    // the measurement, which runs on another thread as a host would run it. A mono and
+    // a stereo convolver between them have plans of both kinds measured under them.
     std::vector<float> h (4458, 0.0f);
     h[1234] = 1.0f;
     h[3000] = 0.5f;
@@ -143,26 +153,31 @@ TEST (PartitionedConvolver, KeepsItsResultsWhileItsTransformsAreMeasured)
         return (double) at (1234) + 0.5 * at (3000) - 0.25 * at (4457);
     };
 
-    PartitionedConvolver convolver (h.data(), (int32_t) h.size(), 64);
+    PartitionedConvolver<1> mono (h.data(), (int32_t) h.size(), 64);
+    PartitionedConvolver<2> stereo (h.data(), (int32_t) h.size(), 64);
     std::atomic<bool> measured { false };
     std::thread measuring ([&measured] { measureTransforms(); measured = true; });
 
     std::mt19937 rng (23);
     std::uniform_real_distribution<float> u (-1.0f, 1.0f);
-    std::vector<float> past (8192), in (64), out (64);
+    std::vector<float> past (8192), pastRight (8192), in (64), inRight (64), out (64), outLeft (64), outRight (64);
     double worst = 0.0;
     std::size_t t = 0;
 
     for (int afterwards = 0; afterwards < 200; afterwards += measured ? 1 : 0)
     {
-        for (auto& s : in)
-            s = u (rng);
-        convolver.process (in.data(), out.data(), 64);
+        for (std::size_t i = 0; i < in.size(); ++i)
+            in[i] = u (rng), inRight[i] = u (rng);
+        mono.process (in.data(), out.data(), 64);
+        stereo.process ({ in.data(), inRight.data() }, { outLeft.data(), outRight.data() }, 64);
 
         for (std::size_t i = 0; i < 64; ++i, ++t)
         {
             past[t % past.size()] = in[i];
-            worst = std::max (worst, std::fabs (out[i] - expectedAt (past, t)));
+            pastRight[t % past.size()] = inRight[i];
+            const auto expected = expectedAt (past, t);
+            worst = std::max ({ worst, std::fabs (out[i] - expected), std::fabs (outLeft[i] - expected),
+                                std::fabs (outRight[i] - expectedAt (pastRight, t)) });
         }
     }
 
