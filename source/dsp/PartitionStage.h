@@ -30,7 +30,7 @@ public:
     static_assert (lanes == 1 || lanes == 2);
 
     /** A pointer per lane: windows of fftSize samples in, or the samples a call returns. */
-    using Lanes = std::array<const float*, lanes>;
+    using Lanes = std::array<const float*, (std::size_t) lanes>;
 
     /** taps: the level's tapCount taps (a partial last partition is zero-padded). */
     PartitionStage (const float* taps, int32_t tapCount, int32_t hop, int32_t fftSize);

@@ -26,8 +26,8 @@ template <int32_t lanes = 1>
 class PartitionedConvolver
 {
 public:
-    using Inputs = std::array<const float*, lanes>;
-    using Outputs = std::array<float*, lanes>;
+    using Inputs = std::array<const float*, (std::size_t) lanes>;
+    using Outputs = std::array<float*, (std::size_t) lanes>;
 
     /** response: length taps (none gives silence). blockSize: the block length
         expected most often; any other works too, only more slowly. */

@@ -81,10 +81,10 @@ namespace
 
                     openToStop (stop);
                     makePlans (*entry, key, FFTW_MEASURE);
-                    const auto interrupted = closeToStop();
+                    const auto stopped = closeToStop();
 
-                    entry->measured = ! interrupted;
-                    if (interrupted)
+                    entry->measured = ! stopped;
+                    if (stopped)
                         return;
                 }
 

@@ -119,34 +119,62 @@ namespace
         }
     }
 
-    [[gnu::always_inline]] inline void sumOfProductPartsKernel (const ConstSplitComplex* x, const ConstSplitComplex* h, int32_t count,
-                                                                float* __restrict outRe, float* __restrict outIm, int32_t n) noexcept
+    /** Sums groups × spectrumLanes slots from b on, all in registers across all the
+        pairs; returns where it stopped. Each slot adds its products in the pairs' order,
+        whatever the grouping. */
+    template <int32_t groups>
+    [[gnu::always_inline]] inline int32_t sumOfProductGroups (const ConstSplitComplex* x, const ConstSplitComplex* h, int32_t count,
+                                                              float* __restrict outRe, float* __restrict outIm, int32_t b, int32_t n) noexcept
     {
-        // The sums of a group of slots stay in registers across all the pairs.
-        for (int32_t b = 0; b < n; b += spectrumLanes)
+        // Aligned to a float only: GCC moves these with plain vector loads and stores.
+        typedef float Group __attribute__ ((vector_size (spectrumLanes * sizeof (float)), aligned (sizeof (float))));
+
+        for (; b + groups * spectrumLanes <= n; b += groups * spectrumLanes)
         {
-            float re[spectrumLanes] {}, im[spectrumLanes] {};
+            Group re[groups], im[groups];
+
+#pragma GCC unroll 4
+            for (int32_t g = 0; g < groups; ++g)
+                re[g] = im[g] = Group {};
 
             for (int32_t k = 0; k < count; ++k)
             {
-                const float* __restrict xr = x[k].re + b;
-                const float* __restrict xi = x[k].im + b;
-                const float* __restrict hr = h[k].re + b;
-                const float* __restrict hi = h[k].im + b;
-
-                for (int32_t j = 0; j < spectrumLanes; ++j)
+#pragma GCC unroll 4
+                for (int32_t g = 0; g < groups; ++g)
                 {
-                    re[j] += xr[j] * hr[j] - xi[j] * hi[j];
-                    im[j] += xr[j] * hi[j] + xi[j] * hr[j];
+                    const auto i = b + g * spectrumLanes;
+                    const auto xr = *reinterpret_cast<const Group*> (x[k].re + i);
+                    const auto xi = *reinterpret_cast<const Group*> (x[k].im + i);
+                    const auto hr = *reinterpret_cast<const Group*> (h[k].re + i);
+                    const auto hi = *reinterpret_cast<const Group*> (h[k].im + i);
+                    re[g] += xr * hr - xi * hi;
+                    im[g] += xr * hi + xi * hr;
                 }
             }
 
-            for (int32_t j = 0; j < spectrumLanes; ++j)
+#pragma GCC unroll 4
+            for (int32_t g = 0; g < groups; ++g)
             {
-                outRe[b + j] = re[j];
-                outIm[b + j] = im[j];
+                *reinterpret_cast<Group*> (outRe + b + g * spectrumLanes) = re[g];
+                *reinterpret_cast<Group*> (outIm + b + g * spectrumLanes) = im[g];
             }
         }
+
+        return b;
+    }
+
+    /** Four groups of slots side by side: the sums of one wait on each other's adds pair
+        after pair, and a level's spectra outgrow the first-level cache, so each pass over
+        the pairs should carry as many slots as the registers hold. */
+    [[gnu::always_inline]] inline void sumOfProductPartsKernel (const ConstSplitComplex* x, const ConstSplitComplex* h, int32_t count,
+                                                                float* __restrict outRe, float* __restrict outIm, int32_t n) noexcept
+    {
+        // The last group may run past n into the arrays' padding (12 slots of a 24-point
+        // transform fill one and a half).
+        const auto wholeGroups = (n + spectrumLanes - 1) / spectrumLanes * spectrumLanes;
+        auto b = sumOfProductGroups<4> (x, h, count, outRe, outIm, 0, n);
+        b = sumOfProductGroups<2> (x, h, count, outRe, outIm, b, n);
+        sumOfProductGroups<1> (x, h, count, outRe, outIm, b, wholeGroups);
     }
 
 #if QORDSP_HAS_AVX2_TWINS

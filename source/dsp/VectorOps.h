@@ -49,7 +49,8 @@ constexpr int32_t spectrumLanes = 8;
 /** out = x × h, slot by slot (slot 0's parts each times its own). */
 void multiplySpectra (ConstSplitComplex x, ConstSplitComplex h, SplitComplex out, int32_t slots) noexcept;
 
-/** out = Σ x[k] × h[k] over count pairs, summed in order of k. slots: a multiple of spectrumLanes. */
+/** out = Σ x[k] × h[k] over count pairs, summed in order of k. Every array holds slots
+    rounded up to a multiple of spectrumLanes: the slots past the last are computed too. */
 void sumOfSpectrumProducts (const ConstSplitComplex* x, const ConstSplitComplex* h, int32_t count, SplitComplex out, int32_t slots) noexcept;
 
 /** The same for spectra whose every slot is a complex bin (ComplexFft's). */
