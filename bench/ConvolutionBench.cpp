@@ -81,12 +81,26 @@ namespace
         state.SetItemsProcessed (state.iterations() * block);
     }
 
+    /** A stereo pair through one convolver, both lanes fed the same block: it processes
+        2 × n samples a call, so its time per sample is per lane. */
+    class StereoPair
+    {
+    public:
+        StereoPair (const std::vector<float>& h, int32_t block) : pair (h.data(), (int32_t) h.size(), block), right ((std::size_t) block) {}
+
+        void process (const float* in, float* out, int32_t n) { pair.process ({ in, in }, { out, right.data() }, n); }
+
+    private:
+        PartitionedConvolver<2> pair;
+        std::vector<float> right;
+    };
+
     /** Largest difference between zita's output and ours over a few blocks: zita is
         only a fair baseline if it also delivers each block without latency. */
     double zitaMisalignment (const std::vector<float>& h, int32_t block)
     {
         Zita zita (h, block);
-        PartitionedConvolver ours (h.data(), (int32_t) h.size(), block);
+        PartitionedConvolver<1> ours (h.data(), (int32_t) h.size(), block);
         const auto x = noise ((std::size_t) (8 * block), 5);
         std::vector<float> a ((std::size_t) block), b ((std::size_t) block);
         double worst = 0.0;
@@ -113,7 +127,13 @@ void registerConvolutionBenchmarks()
 
             // Both with measured FFT plans, as zita makes its own.
             addBenchmark (name ("ours", taps, block), block, [h, block] (benchmark::State& state) {
-                PartitionedConvolver engine (h.data(), (int32_t) h.size(), block);
+                PartitionedConvolver<1> engine (h.data(), (int32_t) h.size(), block);
+                measureTransforms();
+                runBlocks (state, engine, block);
+            });
+
+            addBenchmark (name ("stereo", taps, block), 2 * block, [h, block] (benchmark::State& state) {
+                StereoPair engine (h, block);
                 measureTransforms();
                 runBlocks (state, engine, block);
             });
@@ -148,8 +168,10 @@ void registerConvolutionBenchmarks()
 
 void printConvolutionTable (const Results& results)
 {
-    std::printf ("\nConvolution (response of T taps, blocks of B samples; ratios above 1 mean ours is faster):\n");
-    std::printf ("%6s %6s %12s %16s %18s   %s\n", "T", "B", "ours ns/smp", "direct FIR/ours", "zita/ours", "levels (hop x partitions)");
+    std::printf ("\nConvolution (response of T taps, blocks of B samples; ratios above 1 mean ours is faster; a stereo pair\n"
+                 "through one complex transform per sample of each lane, and its levels where they differ):\n");
+    std::printf ("%6s %6s %12s %16s %18s %13s %12s   %s\n", "T", "B", "ours ns/smp", "direct FIR/ours", "zita/ours", "stereo ns/smp", "ours/stereo",
+                 "levels (hop x partitions)");
 
     for (const auto taps : tapCounts)
     {
@@ -163,12 +185,19 @@ void printConvolutionTable (const Results& results)
             const auto zitaColumn = ratio (results, name ("zita", taps, zitaBlock), name ("ours", taps, block))
                                     + (zitaBlock != block ? " (zita at " + std::to_string (zitaBlock) + ")" : "");
 
-            std::string levels;
-            for (const auto& level : choosePartitionLayout (taps, block).levels)
-                levels += std::to_string (level.hop) + "x" + std::to_string (level.partitions) + " ";
+            const auto levelsOf = [&] (int32_t lanes) {
+                std::string levels;
+                for (const auto& level : choosePartitionLayout (taps, block, lanes).levels)
+                    levels += std::to_string (level.hop) + "x" + std::to_string (level.partitions) + " ";
+                return levels;
+            };
+            const auto levels = levelsOf (1), stereoLevels = levelsOf (2);
 
-            std::printf ("%6d %6d %12s %16s %18s   %s\n", taps, block, nanoseconds (results, name ("ours", taps, block)).c_str(),
-                         ratio (results, name ("direct", taps, block), name ("ours", taps, block)).c_str(), zitaColumn.c_str(), levels.c_str());
+            std::printf ("%6d %6d %12s %16s %18s %13s %12s   %s%s\n", taps, block, nanoseconds (results, name ("ours", taps, block)).c_str(),
+                         ratio (results, name ("direct", taps, block), name ("ours", taps, block)).c_str(), zitaColumn.c_str(),
+                         nanoseconds (results, name ("stereo", taps, block)).c_str(),
+                         ratio (results, name ("ours", taps, block), name ("stereo", taps, block)).c_str(), levels.c_str(),
+                         stereoLevels != levels ? ("| stereo " + stereoLevels).c_str() : "");
         }
     }
 }

@@ -140,9 +140,11 @@ TEST (Processing, PanActsAsBalanceBetweenTwoInputs)
     const auto a = renderWith (2, 2, leftOnly, { noise (8192, 1), noise (8192, 2) });
     const auto b = renderWith (2, 2, leftOnly, { noise (8192, 1), noise (8192, 3) });
 
+    // The two channels of a cabinet share their transforms as the parts of one complex
+    // signal: the right one reaches the left output only as rounding, over 120 dB down.
     EXPECT_EQ (peak (a[1]), 0.0);
     EXPECT_GT (peak (a[0]), 1.0e-3);
-    EXPECT_EQ (maxDifference (a[0], b[0], 0), 0.0) << "the right input does not reach the left output";
+    EXPECT_LE (maxDifference (a[0], b[0], 0), 1.0e-6 * peak (a[0])) << "the right input does not reach the left output";
 }
 
 /** Renderings that should agree up to rounding. The single-precision direct-form II
