@@ -24,23 +24,45 @@ void QorIPPConvolveQorDSPInternal::process (uint8_t* doneFlag, uint32_t time, in
 
 StereoConvolveQorDSPInternal::StereoConvolveQorDSPInternal (const QorDSP& in, const float* response, int32_t length,
                                                             int32_t expectedBlock)
-    : ProxyOwnerQorDSPInternal (1, 1),
-      convolver (response, length, expectedBlock)
+    : QorDSPInternal (1),
+      convolver (response, length, expectedBlock),
+      right ((std::size_t) outputCapacity())
 {
     input (0) = in;
 }
 
 void StereoConvolveQorDSPInternal::prepareExtra (int32_t n, uint32_t time, int32_t)
 {
-    // Channel 1 is convolved along with channel 0 even when nothing holds output 1.
+    // Channel 1 is convolved along with channel 0 even when nothing takes its output.
     input (0).prepare (n, time, 1);
+
+    if (n > (int32_t) right.size()) // as an output buffer grows
+        right = AlignedArray<float> ((std::size_t) n);
 }
 
 void StereoConvolveQorDSPInternal::process (uint8_t* doneFlag, uint32_t time, int32_t)
 {
-    const auto* left = input (0).pull (doneFlag, time, 0);
-    const auto* right = input (0).pull (doneFlag, time, 1);
-    convolver.process ({ left, right }, { outputSamples(), outputNode (1)->outputSamples() }, outputCount());
+    const auto* l = input (0).pull (doneFlag, time, 0);
+    const auto* r = input (0).pull (doneFlag, time, 1);
+    convolver.process ({ l, r }, { outputSamples(), right.data() }, outputCount());
+}
+
+StereoConvolveRightQorDSPInternal::StereoConvolveRightQorDSPInternal (const QorDSP& pair)
+    : QorDSPInternal (1)
+{
+    input (0) = pair;
+}
+
+void StereoConvolveRightQorDSPInternal::prepareExtra (int32_t n, uint32_t time, int32_t)
+{
+    input (0).prepare (n, time, 0); // the pair is channel 0 of its own handle
+}
+
+void StereoConvolveRightQorDSPInternal::process (uint8_t* doneFlag, uint32_t time, int32_t)
+{
+    input (0).pull (doneFlag, time, 0);
+    const auto& pair = static_cast<const StereoConvolveQorDSPInternal&> (*input (0).node (0));
+    vec::copy (pair.rightSamples(), outputSamples(), outputCount());
 }
 
 QorDSP QorIPPConvolve (const QorDSP& in, Buffer response)
@@ -57,7 +79,12 @@ QorDSP QorIPPConvolve (const QorDSP& in, Buffer response, int32_t expectedBlock)
     // A stereo pair saves transforms at the sizes short blocks use; at some others
     // FFTW's complex transforms are slower than two real ones.
     if (channels == 2 && choosePartitionLayout (length, expectedBlock, 2).estimatedCost < choosePartitionLayout (length, expectedBlock, 1).estimatedCost)
-        return groupHandle (new StereoConvolveQorDSPInternal (in, taps, length, expectedBlock));
+    {
+        QorDSPInternal* pair[] { new StereoConvolveQorDSPInternal (in, taps, length, expectedBlock), nullptr };
+        pair[0]->retain(); // for the right channel's handle on it
+        pair[1] = new StereoConvolveRightQorDSPInternal (QorDSP::adopt (pair, 1));
+        return QorDSP::adopt (pair, 2);
+    }
 
     const auto nodes = std::make_unique<QorDSPInternal*[]> (channels);
     for (uint32_t i = 0; i < channels; ++i)

@@ -2,7 +2,7 @@
 
 #include "Buffer.h"
 #include "PartitionedConvolver.h"
-#include "ProxyNodes.h"
+#include "QorDSPInternal.h"
 
 namespace qordsp
 {
@@ -23,10 +23,10 @@ private:
 };
 
 /** Convolves both channels of a two-channel input with one fixed response, as the
-    parts of one complex signal: half the transforms of two single convolutions. Output
-    0 is channel 0's convolution, output 1 (its Proxy) channel 1's; the same results as
-    QorIPPConvolve's nodes up to rounding. */
-class StereoConvolveQorDSPInternal final : public ProxyOwnerQorDSPInternal
+    parts of one complex signal: half the transforms of two single convolutions, the
+    same results up to rounding. Its output is channel 0's convolution; channel 1's is
+    handed out by a StereoConvolveRightQorDSPInternal holding this node. */
+class StereoConvolveQorDSPInternal final : public QorDSPInternal
 {
 public:
     StereoConvolveQorDSPInternal (const QorDSP& in, const float* response, int32_t length, int32_t expectedBlock);
@@ -34,8 +34,24 @@ public:
     void prepareExtra (int32_t n, uint32_t time, int32_t channel) override;
     void process (uint8_t* doneFlag, uint32_t time, int32_t channel) override;
 
+    /** Channel 1's convolution of the block last processed. */
+    const float* rightSamples() const noexcept { return right.data(); }
+
 private:
     PartitionedConvolver<2> convolver;
+    AlignedArray<float> right;
+};
+
+/** Channel 1 of a stereo convolution: the block its pair computed for it. Holding the
+    pair, and the pair not it, keeps every node's lifetime its own. */
+class StereoConvolveRightQorDSPInternal final : public QorDSPInternal
+{
+public:
+    /** pair: a handle on the StereoConvolveQorDSPInternal. */
+    explicit StereoConvolveRightQorDSPInternal (const QorDSP& pair);
+
+    void prepareExtra (int32_t n, uint32_t time, int32_t channel) override;
+    void process (uint8_t* doneFlag, uint32_t time, int32_t channel) override;
 };
 
 /** One convolution per channel of in (a two-channel in as a stereo pair where that is

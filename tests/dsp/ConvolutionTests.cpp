@@ -288,6 +288,23 @@ TEST (QorIPPConvolve, EachInputChannelIsConvolvedOnItsOwn)
     expectClose (y[1], directConvolution (h, right), "right");
 }
 
+TEST (QorIPPConvolve, TheRightChannelOfAStereoPairPlaysOnItsOwn)
+{
+    // The left node computes both channels; a handle on the right one alone must keep
+    // it alive and running.
+    const auto h = noise (700, 9);
+    const auto left = noise (3000, 10), right = noise (3000, 11);
+    Settings context;
+    context.setBlockSize (128);
+    const SettingsScope scope (context);
+
+    auto alone = QorIPPConvolve (channels ({ sourceOf (left), sourceOf (right) }), Buffer ((int32_t) h.size(), h.data()))[1];
+    ASSERT_EQ (alone.numChannels(), 1u);
+
+    const auto y = render (alone, blockSequence ("the built size", 128, 3000, 3));
+    expectClose (y[0], directConvolution (h, right), "right alone");
+}
+
 TEST (QorIPPConvolve, AnEmptyResponseGivesSilence)
 {
     const auto x = noise (700, 15);
