@@ -127,7 +127,7 @@ juce::pointer_sized_int QuillonAudioProcessor::handleVstManufacturerSpecific (ju
 void QuillonAudioProcessor::timerCallback (int)
 {
     const bool valuesMoved = refreshEngineValues();
-    const bool blocksFollowed = followDeliveredBlocks();
+    const bool blocksFollowed = ! isNonRealtime() && followDeliveredBlocks();
     deferredFrees.flush();
     const bool valueToTell = heldValueToTell.exchange (false);
 
@@ -340,6 +340,11 @@ void QuillonAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const qordsp::SettingsScope scope (dspSettings);
     bypassDelay.listen (buffer);
     deliveredBlocks.heard (juce::jmin (n, preparedBlockSize));
+
+    // Offline, the convolutions follow the delivered blocks at a point the audio fixes,
+    // not whenever the message loop gets round to it, so that two renders agree to the bit.
+    if (isNonRealtime())
+        followDeliveredBlocks();
 
     for (int channel = 1; channel <= 2; ++channel)
         handOvers[(size_t) channel - 1].applyTo (*static_cast<qordsp::PlugQorDSPInternal*> (graph.source (channel).node (0)),

@@ -198,6 +198,39 @@ TEST (Processing, ConvolutionsFollowTheBlocksTheHostDeliversWithoutChangingTheSo
         EXPECT_LT (maxDifference (actual[c], expected[c], 0), roundingTolerance (expected[c])) << "channel " << c;
 }
 
+TEST (Processing, OfflineTheConvolutionsFollowTheDeliveredBlocksWhereverTheMessageLoopIs)
+{
+    // An offline render runs faster than real time, and a message loop may or may not
+    // turn between its blocks: either way two renders must agree to the bit.
+    constexpr int block = 32, piece = 4410, length = 10 * piece;
+    const Channels input { noise (length, 1), noise (length, 2) };
+    const auto offline = [&] (bool loopBetweenPieces) {
+        ProcessorRig rig (2, 2, 44100.0, 8192);
+        rig.processor.setNonRealtime (true);
+        rig.reprepare (44100.0, 8192);
+        Channels out (2);
+
+        for (int at = 0; at < length; at += piece)
+        {
+            const Channels part { { input[0].begin() + at, input[0].begin() + at + piece },
+                                  { input[1].begin() + at, input[1].begin() + at + piece } };
+            const auto rendered = rig.render (part, block);
+            for (size_t c = 0; c < 2; ++c)
+                out[c].insert (out[c].end(), rendered[c].begin(), rendered[c].end());
+
+            if (loopBetweenPieces)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
+        }
+
+        EXPECT_EQ (rig.processor.getConvolutionBlockSize(), block);
+        return out;
+    };
+
+    const auto withLoop = offline (true), withoutLoop = offline (false);
+    for (size_t c = 0; c < 2; ++c)
+        EXPECT_EQ (maxDifference (withLoop[c], withoutLoop[c], 0), 0.0) << "channel " << c;
+}
+
 TEST (Processing, FrameCounterAndOddBlocks)
 {
     ProcessorRig rig (2, 2);
