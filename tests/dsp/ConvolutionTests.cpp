@@ -277,8 +277,9 @@ TEST (QorIPPConvolve, EachInputChannelIsConvolvedOnItsOwn)
     Settings context;
     context.setBlockSize (128);
     const SettingsScope scope (context);
+    const auto convolve = [&] { return QorIPPConvolve (channels ({ sourceOf (left), sourceOf (right) }), Buffer ((int32_t) h.size(), h.data())); };
 
-    auto conv = QorIPPConvolve (channels ({ sourceOf (left), sourceOf (right) }), Buffer ((int32_t) h.size(), h.data()));
+    auto conv = convolve();
     ASSERT_EQ (conv.numChannels(), 2u);
     EXPECT_NE (conv.node (0), conv.node (1));
     EXPECT_EQ (conv.node (0)->currentValue (0), 0.0f);
@@ -286,23 +287,12 @@ TEST (QorIPPConvolve, EachInputChannelIsConvolvedOnItsOwn)
     const auto y = render (conv, blockSequence ("random lengths", 128, 3000, 3));
     expectClose (y[0], directConvolution (h, left), "left");
     expectClose (y[1], directConvolution (h, right), "right");
-}
 
-TEST (QorIPPConvolve, TheRightChannelOfAStereoPairPlaysOnItsOwn)
-{
-    // The left node computes both channels; a handle on the right one alone must keep
-    // it alive and running.
-    const auto h = noise (700, 9);
-    const auto left = noise (3000, 10), right = noise (3000, 11);
-    Settings context;
-    context.setBlockSize (128);
-    const SettingsScope scope (context);
-
-    auto alone = QorIPPConvolve (channels ({ sourceOf (left), sourceOf (right) }), Buffer ((int32_t) h.size(), h.data()))[1];
-    ASSERT_EQ (alone.numChannels(), 1u);
-
-    const auto y = render (alone, blockSequence ("the built size", 128, 3000, 3));
-    expectClose (y[0], directConvolution (h, right), "right alone");
+    // The left node of a stereo pair computes both channels: a handle on the right one
+    // alone must keep it alive and running.
+    auto rightAlone = convolve()[1];
+    ASSERT_EQ (rightAlone.numChannels(), 1u);
+    expectClose (render (rightAlone, blockSequence ("the built size", 128, 3000, 3))[0], directConvolution (h, right), "right alone");
 }
 
 TEST (QorIPPConvolve, AnEmptyResponseGivesSilence)
