@@ -78,7 +78,10 @@ QorDSP QorIPPConvolve (const QorDSP& in, Buffer response, int32_t expectedBlock)
 
     // A stereo pair saves transforms at the sizes short blocks use; at some others
     // FFTW's complex transforms are slower than two real ones.
-    if (channels == 2 && choosePartitionLayout (length, expectedBlock, 2).estimatedCost < choosePartitionLayout (length, expectedBlock, 1).estimatedCost)
+    const auto pairGains = channels == 2
+                           && choosePartitionLayout (length, expectedBlock, 2).estimatedCost
+                                  < choosePartitionLayout (length, expectedBlock, 1).estimatedCost;
+    if (pairGains)
     {
         QorDSPInternal* pair[] { new StereoConvolveQorDSPInternal (in, taps, length, expectedBlock), nullptr };
         pair[0]->retain(); // for the right channel's handle on it
