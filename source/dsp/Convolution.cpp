@@ -9,9 +9,9 @@ namespace qordsp
 {
 
 QorIPPConvolveQorDSPInternal::QorIPPConvolveQorDSPInternal (const QorDSP& in, const float* response, int32_t length,
-                                                            int32_t expectedBlock)
+                                                            const PartitionLayout& layout)
     : QorDSPInternal (1),
-      convolver (response, length, expectedBlock)
+      convolver (response, length, layout)
 {
     input (0) = in;
 }
@@ -23,9 +23,9 @@ void QorIPPConvolveQorDSPInternal::process (uint8_t* doneFlag, uint32_t time, in
 }
 
 StereoConvolveQorDSPInternal::StereoConvolveQorDSPInternal (const QorDSP& in, const float* response, int32_t length,
-                                                            int32_t expectedBlock)
+                                                            const PartitionLayout& layout)
     : QorDSPInternal (1),
-      convolver (response, length, expectedBlock),
+      convolver (response, length, layout),
       right ((std::size_t) outputCapacity())
 {
     input (0) = in;
@@ -65,6 +65,18 @@ void StereoConvolveRightQorDSPInternal::process (uint8_t* doneFlag, uint32_t tim
     vec::copy (pair.rightSamples(), outputSamples(), outputCount());
 }
 
+namespace
+{
+    /** The left node computes both channels; the right one holds it. */
+    QorDSP stereoPair (const QorDSP& in, const float* taps, int32_t length, const PartitionLayout& layout)
+    {
+        QorDSPInternal* pair[] { new StereoConvolveQorDSPInternal (in, taps, length, layout), nullptr };
+        pair[0]->retain(); // for the right channel's handle on it
+        pair[1] = new StereoConvolveRightQorDSPInternal (QorDSP::adopt (pair, 1));
+        return QorDSP::adopt (pair, 2);
+    }
+}
+
 QorDSP QorIPPConvolve (const QorDSP& in, Buffer response)
 {
     return QorIPPConvolve (in, std::move (response), settings().blockSize());
@@ -78,20 +90,17 @@ QorDSP QorIPPConvolve (const QorDSP& in, Buffer response, int32_t expectedBlock)
 
     // A stereo pair saves transforms at the sizes short blocks use; at some others
     // FFTW's complex transforms are slower than two real ones.
-    const auto pairGains = channels == 2
-                           && choosePartitionLayout (length, expectedBlock, 2).estimatedCost
-                                  < choosePartitionLayout (length, expectedBlock, 1).estimatedCost;
-    if (pairGains)
+    const auto single = choosePartitionLayout (length, expectedBlock, 1);
+
+    if (channels == 2)
     {
-        QorDSPInternal* pair[] { new StereoConvolveQorDSPInternal (in, taps, length, expectedBlock), nullptr };
-        pair[0]->retain(); // for the right channel's handle on it
-        pair[1] = new StereoConvolveRightQorDSPInternal (QorDSP::adopt (pair, 1));
-        return QorDSP::adopt (pair, 2);
+        if (auto paired = choosePartitionLayout (length, expectedBlock, 2); paired.estimatedCost < single.estimatedCost)
+            return stereoPair (in, taps, length, paired);
     }
 
     const auto nodes = std::make_unique<QorDSPInternal*[]> (channels);
     for (uint32_t i = 0; i < channels; ++i)
-        nodes[i] = new QorIPPConvolveQorDSPInternal (in, taps, length, expectedBlock);
+        nodes[i] = new QorIPPConvolveQorDSPInternal (in, taps, length, single);
 
     return QorDSP::adopt (nodes.get(), channels);
 }

@@ -12,9 +12,9 @@ namespace qordsp
 class QorIPPConvolveQorDSPInternal final : public QorDSPInternal
 {
 public:
-    /** Copies the response (length taps) into the node's own form, partitioned for
-        blocks of expectedBlock samples (any others work too, only more slowly). */
-    QorIPPConvolveQorDSPInternal (const QorDSP& in, const float* response, int32_t length, int32_t expectedBlock);
+    /** Copies the response (length taps) into the node's own form, partitioned by
+        layout (chosen for one lane and the blocks expected most often). */
+    QorIPPConvolveQorDSPInternal (const QorDSP& in, const float* response, int32_t length, const PartitionLayout& layout);
 
     void process (uint8_t* doneFlag, uint32_t time, int32_t channel) override;
 
@@ -29,7 +29,8 @@ private:
 class StereoConvolveQorDSPInternal final : public QorDSPInternal
 {
 public:
-    StereoConvolveQorDSPInternal (const QorDSP& in, const float* response, int32_t length, int32_t expectedBlock);
+    /** layout: chosen for two lanes. */
+    StereoConvolveQorDSPInternal (const QorDSP& in, const float* response, int32_t length, const PartitionLayout& layout);
 
     void prepareExtra (int32_t n, uint32_t time, int32_t channel) override;
     void process (uint8_t* doneFlag, uint32_t time, int32_t channel) override;

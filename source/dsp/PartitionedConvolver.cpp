@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace qordsp
 {
@@ -26,8 +27,8 @@ namespace
 }
 
 template <int32_t lanes>
-PartitionedConvolver<lanes>::PartitionedConvolver (const float* response, int32_t length, int32_t blockSize)
-    : partitionLayout (choosePartitionLayout (length, blockSize, lanes)),
+PartitionedConvolver<lanes>::PartitionedConvolver (const float* response, int32_t length, PartitionLayout layout)
+    : partitionLayout (std::move (layout)),
       baseHop (partitionLayout.baseHop),
       transformedHeadFrom (shortestTransformedHead (partitionLayout.levels[0], lanes))
 {

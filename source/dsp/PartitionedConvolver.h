@@ -31,7 +31,13 @@ public:
 
     /** response: length taps (none gives silence). blockSize: the block length
         expected most often; any other works too, only more slowly. */
-    PartitionedConvolver (const float* response, int32_t length, int32_t blockSize);
+    PartitionedConvolver (const float* response, int32_t length, int32_t blockSize)
+        : PartitionedConvolver (response, length, choosePartitionLayout (length, blockSize, lanes))
+    {
+    }
+
+    /** The same with a layout already chosen for length taps and lanes. */
+    PartitionedConvolver (const float* response, int32_t length, PartitionLayout layout);
 
     /** out[l][i] = Σ h[k] × in[l][t + i − k] over the whole response, each lane
         continuing from the previous call (zeros before the first). A lane's in and out
