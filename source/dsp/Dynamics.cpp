@@ -1,10 +1,10 @@
 #include "Dynamics.h"
 #include "FirDesign.h"
+#include "LiveValue.h"
 #include "Waveshaper.h"
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <memory>
 
 namespace qordsp
@@ -18,11 +18,6 @@ namespace
         std::array<float, QorIPPDynamicsQorDSPInternal::tapCount> taps {};
         std::transform (designed.begin(), designed.end(), taps.begin(), [] (double t) { return (float) t; });
         return taps;
-    }
-
-    float readLive (const float* source) noexcept
-    {
-        return std::atomic_ref<float> (*const_cast<float*> (source)).load (std::memory_order_relaxed);
     }
 }
 

@@ -1,7 +1,7 @@
 #include "ScalarNodes.h"
+#include "LiveValue.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 
 namespace qordsp
@@ -37,11 +37,6 @@ void ScalarBaseQorDSPInternal::setCurrentValue (float v)
 FloatPtrQorDSPInternal::FloatPtrQorDSPInternal (const float* s)
     : ScalarBaseQorDSPInternal (readLive (s)), source (s)
 {
-}
-
-float FloatPtrQorDSPInternal::readLive (const float* s) noexcept
-{
-    return std::atomic_ref<float> (*const_cast<float*> (s)).load (std::memory_order_relaxed);
 }
 
 void FloatPtrQorDSPInternal::process (uint8_t*, uint32_t, int32_t)

@@ -56,8 +56,6 @@ public:
     void process (uint8_t*, uint32_t, int32_t) override;
 
 private:
-    static float readLive (const float* s) noexcept;
-
     const float* source;
 };
 
