@@ -54,6 +54,27 @@ void TunedBiquad::process (const float* x, float* y, const float* freq, const fl
     flushState();
 }
 
+void TunedBiquad::processSteady (const float* x, float* y, float freq, float rq, float db, int32_t n) noexcept
+{
+    if (holds (freq, rq, db))
+    {
+        biquad.run (x, y, n);
+    }
+    else
+    {
+        design (freq, rq, db);
+
+        for (int32_t i = 0; i < n; ++i)
+            y[i] = biquad.tick (x[i]);
+
+        lastFreq = freq;
+        lastRq = rq;
+        lastDb = db;
+    }
+
+    flushState();
+}
+
 void TunedBiquad::processHeldPair (TunedBiquad& left, const float* xl, float* yl,
                                    TunedBiquad& right, const float* xr, float* yr, int32_t n) noexcept
 {

@@ -41,6 +41,9 @@ public:
     /** One block of n > 0 samples; y may not alias x. */
     void process (const float* x, float* y, const float* freq, const float* rq, const float* db, int32_t n) noexcept;
 
+    /** process for settings that hold one value through the block: the same samples. */
+    void processSteady (const float* x, float* y, float freq, float rq, float db, int32_t n) noexcept;
+
     /** process for two filters that both hold their coefficients for the block, run
         together (see Biquad::runPair): the same bits as each on its own. */
     static void processHeldPair (TunedBiquad& left, const float* xl, float* yl,

@@ -1,9 +1,8 @@
 #include "SignalGraph.h"
 
 #include "ArithmeticNodes.h"
-#include "BiquadFilters.h"
-#include "Blend.h"
 #include "Dynamics.h"
+#include "FilterChain.h"
 #include "Pan2.h"
 #include "Plug.h"
 #include "QorDSPInternal.h"
@@ -17,35 +16,22 @@ using namespace qordsp;
 
 namespace
 {
-    constexpr double passReciprocalQ = 1.4285714285714286; // Q 0.7
-    constexpr double lowMidReciprocalQ = 0.7142857142857143; // Q 1.4
-    constexpr double highMidReciprocalQ = 1.4285714285714286;
+    constexpr float passReciprocalQ = (float) 1.4285714285714286; // Q 0.7
+    constexpr float lowMidReciprocalQ = (float) 0.7142857142857143; // Q 1.4
+    constexpr float highMidReciprocalQ = (float) 1.4285714285714286;
 
     QorDSP live (float& value)       { return FloatPtr (&value); }
     QorDSP complement (float& value) { return Scalar (1.0) - FloatPtr (&value); }
-
-    /** The stage's output: filtered × (1 − bypass) + unfiltered × bypass. */
-    QorDSP blend (const QorDSP& filtered, const QorDSP& unfiltered, float& bypass)
-    {
-        return Blend (filtered, unfiltered, live (bypass));
-    }
 }
 
 QorDSP SignalGraph::channelChain (const QorDSP& source, EngineValues::Channel& v)
 {
-    const auto trimmed = source * Scalar (convolutionTrim);
-
-    const auto highPass = BHiPass (trimmed, live (v.highPassHz), Scalar (passReciprocalQ), Scalar (1.0), Scalar (0.0));
-    const auto e1 = blend (highPass, trimmed, v.highPassBypass);
-
-    const auto lowMid = BPeakEQ (e1, live (v.lowMidHz), Scalar (lowMidReciprocalQ), live (v.lowMidDb), Scalar (1.0), Scalar (0.0));
-    const auto e2 = blend (lowMid, e1, v.lowMidBypass);
-
-    const auto highMid = BPeakEQ (e2, live (v.highMidHz), Scalar (highMidReciprocalQ), live (v.highMidDb), Scalar (1.0), Scalar (0.0));
-    const auto e3 = blend (highMid, e2, v.highMidBypass);
-
-    const auto lowPass = BLowPass (e3, live (v.lowPassHz), Scalar (passReciprocalQ), live (v.gain), Scalar (0.0));
-    return blend (lowPass, e3 * live (v.gain), v.lowPassBypass);
+    return FilterChain (source, convolutionTrim, {
+        { BiquadShape::highPass, &v.highPassHz, passReciprocalQ, nullptr, &v.highPassBypass },
+        { BiquadShape::peak, &v.lowMidHz, lowMidReciprocalQ, &v.lowMidDb, &v.lowMidBypass },
+        { BiquadShape::peak, &v.highMidHz, highMidReciprocalQ, &v.highMidDb, &v.highMidBypass },
+        { BiquadShape::lowPass, &v.lowPassHz, passReciprocalQ, nullptr, &v.lowPassBypass, &v.gain },
+    });
 }
 
 void SignalGraph::build (int inputChannels, int outputChannels, EngineValues& values)

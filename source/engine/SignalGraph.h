@@ -12,8 +12,9 @@ namespace quillon
     high-pass → low-mid peak → high-mid peak → low-pass × level → × (1 − mute) →
     pan → sum of both channels → × output gain.
 
-    Each filter stage blends its filtered and unfiltered signal by its bypass value.
-    Continuous settings enter through FloatPtr nodes on the EngineValues. */
+    Each filter stage blends its filtered and unfiltered signal by its bypass value; a
+    channel's trim and stages are one FilterChain node. Continuous settings enter
+    through FloatPtr nodes on the EngineValues. */
 class SignalGraph
 {
 public:
