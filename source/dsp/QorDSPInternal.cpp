@@ -78,9 +78,12 @@ bool QorDSPInternal::setSource (const QorDSP&, bool, float)           { return f
 
 void QorDSPInternal::useExternalOutput (float* samples, int32_t sampleCount) noexcept
 {
-    const auto value = (output.samples != nullptr && output.count > 0) ? output.samples[output.count - 1] : 0.0f;
+    // An earlier block's caller memory may be gone by now (a host may free a block's
+    // buffers once it has them back): only an owned buffer is read.
+    const auto owned = ! output.external;
+    const auto value = (owned && output.samples != nullptr && output.count > 0) ? output.samples[output.count - 1] : 0.0f;
 
-    if (! output.external)
+    if (owned)
         freeSamples (output.samples);
 
     output.external = true;

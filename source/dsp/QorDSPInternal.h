@@ -134,8 +134,10 @@ private:
     OutputBuffer output;
 };
 
-/** Points node's output at caller memory, keeping its current value in the last
-    sample. Repeat before every block: the node never changes an external buffer. */
+/** Points node's output at caller memory, keeping the current value of the node's own
+    buffer in the last sample (an earlier block's caller memory is not read again: the
+    caller may have freed it). Repeat before every block: the node never changes an
+    external buffer. */
 inline void useExternalOutput (QorDSPInternal* node, float* samples, int32_t count) noexcept
 {
     node->useExternalOutput (samples, count);

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <vector>
 
@@ -232,6 +235,25 @@ TEST (NodeCore, ExternalOutputRendersIntoCallerMemoryAndKeepsTheCurrentValue)
     EXPECT_EQ (host[3], 103.0f);
     EXPECT_EQ (ramp->outputSamples(), host.data());
     EXPECT_TRUE (ramp->hasExternalOutput());
+}
+
+TEST (NodeCore, AnEarlierBlocksCallerMemoryIsNotReadAgain)
+{
+    // A host may free a block's buffers once it has them back: here the page is gone.
+    QorDSP source;
+    auto* ramp = make<RampSource> (source);
+    const auto page = (std::size_t) sysconf (_SC_PAGESIZE);
+    auto* first = static_cast<float*> (mmap (nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE (first, MAP_FAILED);
+
+    useExternalOutput (ramp, first, 8);
+    source.processBlock (8, 0);
+    ASSERT_EQ (munmap (first, page), 0);
+
+    std::vector<float> second (8, -1.0f);
+    useExternalOutput (ramp, second.data(), 8);
+    source.processBlock (8, 8);
+    EXPECT_EQ (second[7], 15.0f);
 }
 
 TEST (NodeCore, SettingsIgnoreValuesThatAreNotPositive)
