@@ -30,19 +30,11 @@ void BEQBaseQorDSPInternal::start (int32_t c)
     setCurrentValue (input (0).currentValue (c));
 }
 
-void BEQBaseQorDSPInternal::pairWith (BEQBaseQorDSPInternal& rightChannel)
-{
-    QorDSPInternal* node = &rightChannel;
-    node->retain();
-    pairedHandle = QorDSP::adopt (&node, 1);
-    paired = &rightChannel;
-}
-
 BEQBaseQorDSPInternal* BEQBaseQorDSPInternal::pairedForBlock (uint8_t* doneFlag, uint32_t time, int32_t n, const float*& x) const
 {
-    // Only a partner the block's prepare pass reached will be pulled in it: running one
-    // that is not would move its state on by a block it never hears.
-    if (paired == nullptr || ! paired->isPreparedFor (time) || paired->lastTime() == time || paired->outputCount() != n)
+    auto* paired = partner.forBlock (time, n);
+
+    if (paired == nullptr)
         return nullptr;
 
     constexpr int32_t rightChannel = 1;

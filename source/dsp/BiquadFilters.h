@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChannelPartner.h"
 #include "QorDSPInternal.h"
 #include "ScalarNodes.h"
 #include "TunedBiquad.h"
@@ -30,7 +31,7 @@ public:
     /** Makes this, channel 0 of a two-channel filter, compute channel 1's block along
         with its own whenever both run their stored coefficients and channel 1 is in the
         block's graph and not yet processed. Holds a reference to channel 1. */
-    void pairWith (BEQBaseQorDSPInternal& rightChannel);
+    void pairWith (BEQBaseQorDSPInternal& rightChannel) { partner.pairWith (rightChannel); }
 
     const Biquad& core() const noexcept { return filter.core(); }
 
@@ -44,8 +45,7 @@ private:
     BEQBaseQorDSPInternal* pairedForBlock (uint8_t* doneFlag, uint32_t time, int32_t n, const float*& x) const;
 
     TunedBiquad filter;
-    QorDSP pairedHandle;
-    BEQBaseQorDSPInternal* paired = nullptr; // the node pairedHandle holds
+    ChannelPartner<BEQBaseQorDSPInternal> partner;
 };
 
 class BLowPassQorDSPInternal final : public BEQBaseQorDSPInternal

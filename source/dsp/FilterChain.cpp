@@ -48,14 +48,6 @@ void FilterChainQorDSPInternal::start (int32_t c)
     setCurrentValue (value);
 }
 
-void FilterChainQorDSPInternal::pairWith (FilterChainQorDSPInternal& rightChannel)
-{
-    QorDSPInternal* node = &rightChannel;
-    node->retain();
-    pairedHandle = QorDSP::adopt (&node, 1);
-    paired = &rightChannel;
-}
-
 QorDSPInternal* FilterChainQorDSPInternal::bindChannel (int32_t k)
 {
     auto* node = new FilterChainQorDSPInternal (input (0)[k], trim, stages);
@@ -67,16 +59,6 @@ void FilterChainQorDSPInternal::prepareExtra (int32_t n, uint32_t, int32_t)
 {
     if (n > (int32_t) filtered.size()) // as an output buffer grows
         filtered = AlignedArray<float> ((std::size_t) n);
-}
-
-FilterChainQorDSPInternal* FilterChainQorDSPInternal::partnerForBlock (uint32_t time, int32_t n) const noexcept
-{
-    // Only a partner the block's prepare pass reached will be pulled in it: running one
-    // that is not would move its state on by a block it never hears.
-    if (paired == nullptr || ! paired->isPreparedFor (time) || paired->lastTime() == time || paired->outputCount() != n)
-        return nullptr;
-
-    return paired;
 }
 
 void FilterChainQorDSPInternal::trimInput (const float* x, int32_t n) noexcept
@@ -111,7 +93,7 @@ void FilterChainQorDSPInternal::process (uint8_t* doneFlag, uint32_t time, int32
     if (n <= 0)
         return;
 
-    auto* right = partnerForBlock (time, n);
+    auto* right = partner.forBlock (time, n);
     trimInput (x, n);
 
     if (right == nullptr)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AlignedMemory.h"
+#include "ChannelPartner.h"
 #include "QorDSPInternal.h"
 #include "TunedBiquad.h"
 
@@ -48,7 +49,7 @@ public:
 
     /** Makes this, channel 0, compute channel 1's blocks along with its own (see above).
         Holds a reference to channel 1. */
-    void pairWith (FilterChainQorDSPInternal& rightChannel);
+    void pairWith (FilterChainQorDSPInternal& rightChannel) { partner.pairWith (rightChannel); }
 
     /** The filter of stage s. */
     const TunedBiquad& stageFilter (std::size_t s) const noexcept { return filters[s]; }
@@ -61,7 +62,6 @@ private:
     };
 
     StageValues readStage (std::size_t s) const noexcept;
-    FilterChainQorDSPInternal* partnerForBlock (uint32_t time, int32_t n) const noexcept;
     void trimInput (const float* x, int32_t n) noexcept;
     void runStage (std::size_t s, const StageValues& values, int32_t n) noexcept;
     void blendStage (const StageValues& values, int32_t n) noexcept;
@@ -70,8 +70,7 @@ private:
     std::vector<FilterStage> stages;
     std::vector<TunedBiquad> filters;
     AlignedArray<float> filtered; // a stage's filter output, before its blend
-    QorDSP pairedHandle;
-    FilterChainQorDSPInternal* paired = nullptr; // the node pairedHandle holds
+    ChannelPartner<FilterChainQorDSPInternal> partner;
 };
 
 /** One chain per channel of in, all under the same settings. */
