@@ -71,7 +71,7 @@ void FilterChainQorDSPInternal::trimInput (const float* x, int32_t n) noexcept
 
 void FilterChainQorDSPInternal::runStage (std::size_t s, const StageValues& v, int32_t n) noexcept
 {
-    filters[s].processSteady (outputSamples(), filtered.data(), v.freq, v.rq, v.db, n);
+    filters[s].processToward (outputSamples(), filtered.data(), v.freq, v.rq, v.db, n);
     blendStage (v, n);
 }
 
@@ -113,7 +113,7 @@ void FilterChainQorDSPInternal::process (uint8_t* doneFlag, uint32_t time, int32
         auto& filter = filters[s];
         auto& otherFilter = right->filters[s];
 
-        if (filter.holds (v.freq, v.rq, v.db) && otherFilter.holds (v.freq, v.rq, v.db))
+        if (filter.isSteadyAt (v.freq, v.rq, v.db) && otherFilter.isSteadyAt (v.freq, v.rq, v.db))
         {
             TunedBiquad::processHeldPair (filter, outputSamples(), filtered.data(),
                                           otherFilter, right->outputSamples(), right->filtered.data(), n);

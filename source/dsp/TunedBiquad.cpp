@@ -3,6 +3,7 @@
 #include "MatchedPeakingEQ.h"
 #include "Settings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -54,25 +55,71 @@ void TunedBiquad::process (const float* x, float* y, const float* freq, const fl
     flushState();
 }
 
-void TunedBiquad::processSteady (const float* x, float* y, float freq, float rq, float db, int32_t n) noexcept
+void TunedBiquad::processToward (const float* x, float* y, float freq, float rq, float db, int32_t n) noexcept
 {
-    if (holds (freq, rq, db))
+    if (isSteadyAt (freq, rq, db))
     {
         biquad.run (x, y, n);
     }
     else
     {
-        design (freq, rq, db);
+        if (! holds (freq, rq, db))
+        {
+            if (heardBlock)
+            {
+                glideTo (freq, rq, db);
+            }
+            else
+            {
+                design (freq, rq, db);
+                now = { angularFrequency (freq), rq, db };
+            }
+
+            lastFreq = freq;
+            lastRq = rq;
+            lastDb = db;
+        }
 
         for (int32_t i = 0; i < n; ++i)
-            y[i] = biquad.tick (x[i]);
+        {
+            if (glideLeft > 0)
+                glideStep();
 
-        lastFreq = freq;
-        lastRq = rq;
-        lastDb = db;
+            y[i] = biquad.tick (x[i]);
+        }
     }
 
+    heardBlock = true;
     flushState();
+}
+
+void TunedBiquad::glideTo (float freq, float rq, float db) noexcept
+{
+    const auto samples = std::max (1L, std::lround (glideSeconds * settings->sampleRate()));
+    target = { angularFrequency (freq), rq, db };
+
+    if (now.w <= 0.0) // nothing in force to glide from
+        now = target;
+
+    step = { std::pow (target.w / now.w, 1.0 / (double) samples), (target.rq - now.rq) / (double) samples,
+             (target.db - now.db) / (double) samples };
+    glideLeft = (int32_t) samples;
+}
+
+void TunedBiquad::glideStep() noexcept
+{
+    if (--glideLeft == 0)
+    {
+        now = target; // exactly: the coefficients end as design gives them
+    }
+    else
+    {
+        now.w *= step.w;
+        now.rq += step.rq;
+        now.db += step.db;
+    }
+
+    designAt ((float) now.w, (float) now.rq, (float) now.db);
 }
 
 void TunedBiquad::processHeldPair (TunedBiquad& left, const float* xl, float* yl,
@@ -92,17 +139,21 @@ float TunedBiquad::angularFrequency (float freq) const noexcept
 
 void TunedBiquad::design (float freq, float rq, float db) noexcept
 {
+    designAt (angularFrequency (freq), rq, db);
+}
+
+void TunedBiquad::designAt (float w, float rq, float db) noexcept
+{
     switch (filterShape)
     {
-        case BiquadShape::lowPass:  return designLowPass (freq, rq);
-        case BiquadShape::highPass: return designHighPass (freq, rq);
-        case BiquadShape::peak:     return designPeak (freq, rq, db);
+        case BiquadShape::lowPass:  return designLowPass (w, rq);
+        case BiquadShape::highPass: return designHighPass (w, rq);
+        case BiquadShape::peak:     return designPeak (w, rq, db);
     }
 }
 
-void TunedBiquad::designLowPass (float freq, float rq) noexcept
+void TunedBiquad::designLowPass (float w, float rq) noexcept
 {
-    const auto w = angularFrequency (freq);
     const auto c = std::cos (w), s = std::sin (w);
     const auto alpha = s * 0.5f * rq;
     const auto inv = 1.0f / (alpha + 1.0f);
@@ -113,9 +164,8 @@ void TunedBiquad::designLowPass (float freq, float rq) noexcept
     biquad.b2 = -((1.0f - alpha) * inv);
 }
 
-void TunedBiquad::designHighPass (float freq, float rq) noexcept
+void TunedBiquad::designHighPass (float w, float rq) noexcept
 {
-    const auto w = angularFrequency (freq);
     const auto c = std::cos (w), s = std::sin (w);
     const auto p = (float) ((double) c + 1.0);
     const auto alpha = (float) ((double) s * 0.5 * (double) rq);
@@ -127,11 +177,11 @@ void TunedBiquad::designHighPass (float freq, float rq) noexcept
     biquad.b2 = (float) ((1.0 - (double) alpha) * -(double) inv);
 }
 
-void TunedBiquad::designPeak (float freq, float rq, float db) noexcept
+void TunedBiquad::designPeak (float w, float rq, float db) noexcept
 {
     if (settings->sampleRate() < matchedPeakBelowRate && rq > 0.0f)
     {
-        const auto k = matchedPeakingEQ (angularFrequency (freq), 1.0 / (double) rq, (double) db);
+        const auto k = matchedPeakingEQ (w, 1.0 / (double) rq, (double) db);
         biquad.a0 = (float) k.b0;
         biquad.a1 = (float) k.b1;
         biquad.a2 = (float) k.b2;
@@ -140,7 +190,6 @@ void TunedBiquad::designPeak (float freq, float rq, float db) noexcept
         return;
     }
 
-    const auto w = angularFrequency (freq);
     const auto c = std::cos (w), s = std::sin (w);
     const auto a = (float) std::pow (10.0, (double) db * 0.025);
     const auto alpha = (float) ((double) s * 0.5 * (double) rq);

@@ -41,8 +41,19 @@ public:
     /** One block of n > 0 samples; y may not alias x. */
     void process (const float* x, float* y, const float* freq, const float* rq, const float* db, int32_t n) noexcept;
 
-    /** process for settings that hold one value through the block: the same samples. */
-    void processSteady (const float* x, float* y, float freq, float rq, float db, int32_t n) noexcept;
+    /** process for settings that hold one value through the block. Once the filter has
+        heard a block, new values are not jumped to but glided to over glideSeconds,
+        the frequency along a geometric path and rq and gain along straight ones, with
+        coefficients recomputed at every sample: a jump would leave the direct form's
+        state scaled for the old poles, and a bell moved from 500 Hz to 8 kHz in one
+        step threw out a spike 30 dB above the signal. Before the first block, and
+        while the values stay, it gives the samples process gives. */
+    void processToward (const float* x, float* y, float freq, float rq, float db, int32_t n) noexcept;
+
+    /** Whether a block under these values runs on the stored coefficients, no glide under way. */
+    bool isSteadyAt (float freq, float rq, float db) const noexcept { return holds (freq, rq, db) && glideLeft == 0; }
+
+    static constexpr double glideSeconds = 0.01;
 
     /** process for two filters that both hold their coefficients for the block, run
         together (see Biquad::runPair): the same bits as each on its own. */
@@ -76,15 +87,31 @@ private:
     /** The angular frequency (radians per sample) of freq, held in the stable range. */
     float angularFrequency (float freq) const noexcept;
 
-    void designLowPass (float freq, float rq) noexcept;
-    void designHighPass (float freq, float rq) noexcept;
-    void designPeak (float freq, float rq, float db) noexcept;
+    /** Coefficients at angular frequency w. */
+    void designAt (float w, float rq, float db) noexcept;
+    void designLowPass (float w, float rq) noexcept;
+    void designHighPass (float w, float rq) noexcept;
+    void designPeak (float w, float rq, float db) noexcept;
     void flushState() noexcept;
+
+    /** The glide from the values in force to these, starting at the next sample. */
+    void glideTo (float freq, float rq, float db) noexcept;
+    void glideStep() noexcept;
+
+    /** Values as the coefficients are made from them: angular frequency, rq, gain. */
+    struct Tuning
+    {
+        double w = 0.0, rq = 0.0, db = 0.0;
+    };
 
     BiquadShape filterShape;
     const Settings* settings;
     Biquad biquad;
     float lastFreq = 0.0f, lastRq = 0.0f, lastDb = 0.0f;
+    Tuning now, target;   // in force, and where a glide ends
+    Tuning step;          // per sample: w's factor, rq's and gain's increments
+    int32_t glideLeft = 0;
+    bool heardBlock = false;
 };
 
 } // namespace qordsp

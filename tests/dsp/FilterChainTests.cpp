@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -49,27 +50,35 @@ namespace
     float leftAt (uint32_t t)  { return std::sin (0.05f * (float) t) + 0.3f * std::sin (1.3f * (float) t); }
     float rightAt (uint32_t t) { return (float) ((t * 7919u) % 101u) / 50.0f - 1.0f; }
 
-    /** Changes a setting before some blocks: frequencies, gains, bypass shares and level. */
+    /** Changes a setting before some blocks: a filter's before the first (which takes
+        effect at once), bypass shares and level later. */
     void changeBefore (int block, Settings4& v)
     {
         switch (block)
         {
-            case 2: v.lowMidHz = 650.0f; break;
+            case 0: v.lowMidHz = 650.0f; v.highMidDb = 9.0f; break;
             case 3: v.highPassBypass = 1.0f; v.level = 1.3f; break;
-            case 5: v.highMidDb = 9.0f; v.lowPassHz = 3000.0f; break;
             case 6: v.lowMidBypass = 0.4f; v.highPassBypass = 0.0f; break;
             case 7: v.lowPassBypass = 1.0f; break;
-            case 8: v.highPassHz = 300.0f; v.lowPassBypass = 0.35f; break;
+            case 8: v.lowPassBypass = 0.35f; break;
             default: break;
         }
+    }
+
+    float peakOf (const float* samples, int32_t n)
+    {
+        float peak = 0.0f;
+        for (int32_t i = 0; i < n; ++i)
+            peak = std::max (peak, std::fabs (samples[i]));
+        return peak;
     }
 }
 
 TEST (FilterChain, GivesTheSamplesOfTheSameStagesBuiltFromSeparateNodes)
 {
     // Mono and a stereo pair (whose channels run together), at standard rates and at one
-    // where peaks take the matched design; blocks of odd lengths, settings changed
-    // between them.
+    // where peaks take the matched design; blocks of odd lengths, bypass and level
+    // changed between them.
     struct Case { const char* name; double rate; bool stereo; };
 
     for (const auto c : { Case { "mono", 48000.0, false }, Case { "stereo", 44100.0, true },
@@ -118,5 +127,48 @@ TEST (FilterChain, StartsFromItsInputsCurrentValueAsTheSeparateNodesDo)
     {
         EXPECT_EQ (chain.currentValue (c), nodes.currentValue (c)) << c;
         EXPECT_EQ (chain[c].currentValue (0), nodes.currentValue (c)) << c;
+    }
+}
+
+TEST (FilterChain, AFiltersNewSettingsAreGlidedToNotJumpedTo)
+{
+    // A +6 dB bell moved from 500 Hz to 8 kHz between two blocks of a low tone: in one
+    // step the direct form's state, scaled for the old poles, threw out a spike 30 dB
+    // above the signal. At every rate the output stays near its level, and once the
+    // glide is over the filter runs on the coefficients of the new settings.
+    for (const double rate : { 44100.0, 48000.0, 96000.0, 37800.0 })
+    {
+        SCOPED_TRACE (rate);
+        qordsp::Settings context;
+        context.setSampleRate (rate);
+        const SettingsScope scope (context);
+
+        Settings4 v;
+        v.highMidHz = 500.0f;
+        v.highMidDb = 6.0f;
+        auto chain = chainOf (signal ([rate] (uint32_t t) { return std::sin (2.0f * 3.14159265f * 150.0f * (float) (t / rate)); }), v);
+        constexpr int32_t block = 64;
+        uint32_t time = 0;
+        float before = 0.0f, after = 0.0f;
+
+        for (int b = 0; b < (int) (0.1 * rate) / block; ++b, time += block)
+        {
+            if (b == (int) (0.05 * rate) / block)
+                v.highMidHz = 8000.0f;
+
+            chain.processBlock (block, time);
+            const auto peak = peakOf (chain.node (0)->outputSamples(), block);
+            (v.highMidHz == 500.0f ? before : after) = std::max (v.highMidHz == 500.0f ? before : after, peak);
+        }
+
+        EXPECT_LT (after, before * 1.5f);
+
+        TunedBiquad settled (BiquadShape::peak, context);
+        settled.design (8000.0f, wideRq, 6.0f);
+        const auto& reached = static_cast<FilterChainQorDSPInternal*> (chain.node (0))->stageFilter (2).core();
+        EXPECT_EQ (std::bit_cast<uint32_t> (reached.a0), std::bit_cast<uint32_t> (settled.core().a0));
+        EXPECT_EQ (std::bit_cast<uint32_t> (reached.a1), std::bit_cast<uint32_t> (settled.core().a1));
+        EXPECT_EQ (std::bit_cast<uint32_t> (reached.b1), std::bit_cast<uint32_t> (settled.core().b1));
+        EXPECT_EQ (std::bit_cast<uint32_t> (reached.b2), std::bit_cast<uint32_t> (settled.core().b2));
     }
 }
