@@ -82,8 +82,11 @@ void TunedBiquad::processToward (const float* x, float* y, float freq, float rq,
 
         for (int32_t i = 0; i < n; ++i)
         {
-            if (glideLeft > 0)
+            if (glideLeft > 0 && --untilStep <= 0)
+            {
                 glideStep();
+                untilStep = glideStride;
+            }
 
             y[i] = biquad.tick (x[i]);
         }
@@ -95,15 +98,16 @@ void TunedBiquad::processToward (const float* x, float* y, float freq, float rq,
 
 void TunedBiquad::glideTo (float freq, float rq, float db) noexcept
 {
-    const auto samples = std::max (1L, std::lround (glideSeconds * settings->sampleRate()));
+    const auto steps = std::max (1L, std::lround (glideSeconds * settings->sampleRate() / glideStride));
     target = { angularFrequency (freq), rq, db };
 
     if (now.w <= 0.0) // nothing in force to glide from
         now = target;
 
-    step = { std::pow (target.w / now.w, 1.0 / (double) samples), (target.rq - now.rq) / (double) samples,
-             (target.db - now.db) / (double) samples };
-    glideLeft = (int32_t) samples;
+    step = { std::pow (target.w / now.w, 1.0 / (double) steps), (target.rq - now.rq) / (double) steps,
+             (target.db - now.db) / (double) steps };
+    glideLeft = (int32_t) steps;
+    untilStep = 1; // the first step at the next sample
 }
 
 void TunedBiquad::glideStep() noexcept

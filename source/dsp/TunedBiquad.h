@@ -44,16 +44,21 @@ public:
     /** process for settings that hold one value through the block. Once the filter has
         heard a block, new values are not jumped to but glided to over glideSeconds,
         the frequency along a geometric path and rq and gain along straight ones, with
-        coefficients recomputed at every sample: a jump would leave the direct form's
-        state scaled for the old poles, and a bell moved from 500 Hz to 8 kHz in one
-        step threw out a spike 30 dB above the signal. Before the first block, and
-        while the values stay, it gives the samples process gives. */
+        coefficients recomputed every glideStride samples: a jump would leave the
+        direct form's state scaled for the old poles, and a bell moved from 500 Hz to
+        8 kHz in one step threw out a spike 30 dB above the signal. Before the first
+        block, and while the values stay, it gives the samples process gives. */
     void processToward (const float* x, float* y, float freq, float rq, float db, int32_t n) noexcept;
 
     /** Whether a block under these values runs on the stored coefficients, no glide under way. */
     bool isSteadyAt (float freq, float rq, float db) const noexcept { return holds (freq, rq, db) && glideLeft == 0; }
 
     static constexpr double glideSeconds = 0.01;
+
+    /** Samples between recomputed coefficients in a glide: steps of 0.2 ms or less at
+        44.1 kHz and above, small enough for the state to follow, and an eighth of the
+        sines, cosines and powers of a recomputation at every sample. */
+    static constexpr int32_t glideStride = 8;
 
     /** process for two filters that both hold their coefficients for the block, run
         together (see Biquad::runPair): the same bits as each on its own. */
@@ -110,7 +115,8 @@ private:
     float lastFreq = 0.0f, lastRq = 0.0f, lastDb = 0.0f;
     Tuning now, target;   // in force, and where a glide ends
     Tuning step;          // per sample: w's factor, rq's and gain's increments
-    int32_t glideLeft = 0;
+    int32_t glideLeft = 0;       // steps
+    int32_t untilStep = 0;       // samples until the next step
     bool heardBlock = false;
 };
 
