@@ -15,12 +15,6 @@ TunedBiquad::TunedBiquad (BiquadShape s, const Settings& context) noexcept
 {
 }
 
-double TunedBiquad::flushed (double v) noexcept
-{
-    const auto magnitude = std::fabs (v);
-    return (1e-15 < magnitude && magnitude < 1e15) ? v : 0.0;
-}
-
 void TunedBiquad::setState (float value) noexcept
 {
     biquad.w1 = flushed (value);

@@ -2,6 +2,7 @@
 
 #include "Biquad.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace qordsp
@@ -72,7 +73,11 @@ public:
     BiquadShape shape() const noexcept { return filterShape; }
 
     /** v unless 1e-15 < |v| < 1e15 fails (NaN included), else 0. */
-    static double flushed (double v) noexcept;
+    static double flushed (double v) noexcept
+    {
+        const auto magnitude = std::fabs (v);
+        return (1e-15 < magnitude && magnitude < 1e15) ? v : 0.0;
+    }
 
     /** The range of frequencies a filter acts at, as shares of the sample rate. Above the
         top the formulas would put poles on or outside the unit circle (at and past
