@@ -362,9 +362,14 @@ void QuillonAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 bool QuillonAudioProcessor::followDeliveredBlocks()
 {
     const auto delivered = deliveredBlocks.usual();
+
+    // Nearly always the convolutions follow already: an offline block need not take the lock.
+    if (delivered == 0 || delivered == convolutionBlockSize)
+        return false;
+
     const std::scoped_lock lock (responseLock);
 
-    if (delivered == 0 || delivered == convolutionBlockSize || ! graph.isBuilt())
+    if (delivered == convolutionBlockSize || ! graph.isBuilt())
         return false;
 
     const qordsp::SettingsScope scope (dspSettings);
@@ -384,7 +389,6 @@ bool QuillonAudioProcessor::followDeliveredBlocks()
 
 int QuillonAudioProcessor::getConvolutionBlockSize() const
 {
-    const std::scoped_lock lock (responseLock);
     return convolutionBlockSize;
 }
 

@@ -170,7 +170,7 @@ private:
     bool buildingGraph = false;
 
     std::array<qordsp::Buffer, 2> playedResponses;
-    int convolutionBlockSize = 0;
+    std::atomic<int> convolutionBlockSize { 0 }; // written under responseLock
 
     std::array<quillon::SourceHandOver, 2> handOvers;
     quillon::DeliveredBlockSize deliveredBlocks;

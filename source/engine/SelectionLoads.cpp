@@ -30,14 +30,20 @@ void SelectionLoads::serveHere()
 
 void SelectionLoads::serve (int channel)
 {
-    const std::scoped_lock lock (serving);
-    const auto wanted = requested[(size_t) channel - 1].load (std::memory_order_acquire);
+    const auto c = (size_t) channel - 1;
 
-    if (wanted == served[(size_t) channel - 1])
+    // Nearly every offline block finds nothing asked for: it need not take the lock.
+    if (requested[c].load (std::memory_order_acquire) == served[c].load (std::memory_order_acquire))
+        return;
+
+    const std::scoped_lock lock (serving);
+    const auto wanted = requested[c].load (std::memory_order_acquire);
+
+    if (wanted == served[c].load (std::memory_order_relaxed))
         return;
 
     load (channel);
-    served[(size_t) channel - 1] = wanted;
+    served[c].store (wanted, std::memory_order_release);
 }
 
 void SelectionLoads::run()

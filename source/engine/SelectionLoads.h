@@ -45,7 +45,7 @@ private:
 
     const Load load;
     std::array<std::atomic<uint32_t>, 2> requested {};
-    std::array<uint32_t, 2> served {}; // guarded by serving
+    std::array<std::atomic<uint32_t>, 2> served {}; // written under serving
     std::mutex serving;
     std::atomic<bool> stopping { false };
     WakeSignal wake;
