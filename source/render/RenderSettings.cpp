@@ -1,6 +1,7 @@
 #include "RenderSettings.h"
 
 #include "AudioInput.h"
+#include "CarriedResponse.h"
 #include "IRLoader.h"
 #include "PresetFiles.h"
 
@@ -32,6 +33,21 @@ namespace
         return std::nullopt;
     }
 
+    /** Why an audio file that opened gives no response, as far as its header tells. */
+    juce::String whyNoResponse (const AudioInput& input)
+    {
+        const auto rate = input.reader->sampleRate;
+
+        if (input.frames == 0)
+            return "it holds no samples";
+
+        if (IRLoader::samplesRead (rate) > (double) carriedResponse::maxSamples)
+            return "its rate, " + juce::String (rate, 0) + " Hz, is above the 384000 Hz a response may have";
+
+        return "the " + juce::String (IRLoader::samplesRead (rate) / rate * 1000.0, 1)
+             + " ms a response lasts are silent or hold samples that are not numbers";
+    }
+
     std::optional<Failure> checkResponse (const juce::File& file)
     {
         if (! file.existsAsFile())
@@ -43,7 +59,8 @@ namespace
             return Failure { "cannot read the response file: " + failure->message };
 
         if (! IRLoader::isResponseFile (file))
-            return Failure { "cannot read the response file " + file.getFullPathName() };
+            return Failure { "cannot use " + file.getFullPathName() + " as a response: "
+                             + whyNoResponse (std::get<AudioInput> (opened)) };
 
         return std::nullopt;
     }

@@ -126,6 +126,9 @@ TEST (RenderCommand, BadInputGetsOneLineAndAFailingStatus)
     w.folder.getChildFile ("13bit.wav").replaceWithData (wavWithHeader (44100, 1, 13, 2000, 2000).getData(), 2000 + 44);
     w.folder.getChildFile ("65535ch.wav").replaceWithData (wavWithHeader (44100, 65535, 16, 131070, 131070).getData(), 131070 + 44);
     w.folder.getChildFile ("3ch.wav").replaceWithData (wavWithHeader (44100, 3, 16, 6000, 6000).getData(), 6000 + 44);
+    w.folder.getChildFile ("silent.wav").replaceWithData (wavWithHeader (44100, 1, 16, 2000, 2000).getData(), 2000 + 44);
+    w.folder.getChildFile ("empty.wav").replaceWithData (wavWithHeader (44100, 1, 16, 0, 0).getData(), 44);
+    w.folder.getChildFile ("768kHz.wav").replaceWithData (wavWithHeader (768000, 1, 16, 2000, 2000).getData(), 2000 + 44);
     const auto in = w.input.getFullPathName(), out = w.path ("out.wav");
 
     struct Case { std::vector<juce::String> args; int status; juce::String message; };
@@ -165,6 +168,10 @@ TEST (RenderCommand, BadInputGetsOneLineAndAFailingStatus)
         { { w.path ("3ch.wav"), out }, 1, "3ch.wav has 3 channels; only mono and stereo input is supported" },
         { { in, out, "--ir1", w.path ("2GHz.wav") }, 1, "cannot read the response file: " + w.path ("2GHz.wav") + ": sample rate 2000000000 Hz" },
         { { in, out, "--ir2", w.path ("65535ch.wav") }, 1, "65535ch.wav has 65535 channels; at most 64 are supported" },
+        { { in, out, "--ir1", w.path ("silent.wav") }, 1, "silent.wav as a response: the 23.2 ms a response lasts are silent" },
+        { { in, out, "--ir1", w.path ("empty.wav") }, 1, "empty.wav as a response: it holds no samples" },
+        { { in, out, "--ir2", w.path ("768kHz.wav") }, 1, "768kHz.wav as a response: its rate, 768000 Hz, is above the 384000 Hz" },
+        { { w.folder.getFullPathName(), out }, 1, "is a folder, not an audio file" },
     };
 
     for (const auto& c : cases)
