@@ -38,7 +38,7 @@ void OutputSafety::addInput (const juce::File& file, const juce::String& role)
     inputs.push_back ({ file, role });
 }
 
-juce::String OutputSafety::claim (const juce::File& target)
+juce::String OutputSafety::claim (const juce::File& target, const juce::String& existsHint)
 {
     const auto name = target.getFullPathName();
 
@@ -58,7 +58,7 @@ juce::String OutputSafety::claim (const juce::File& target)
         return name + " is not a regular file; refusing to write to it";
 
     if (exists && ! replaceExisting)
-        return name + " already exists; add --force to replace it (to render several files, use -o DIR)";
+        return name + " already exists; add --force to replace it" + (existsHint.isEmpty() ? juce::String() : " (" + existsHint + ")");
 
     claimed.add (name);
     return {};

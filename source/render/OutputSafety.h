@@ -19,8 +19,10 @@ public:
     /** Marks a file as read by this run; role names it in messages ("input file", "preset"). */
     void addInput (const juce::File& file, const juce::String& role);
 
-    /** Why target may not be written, or empty; when empty, target is now taken. */
-    juce::String claim (const juce::File& target);
+    /** Why target may not be written, or empty; when empty, target is now taken.
+        existsHint, when given, follows the refusal of an existing file: what the user
+        may have meant instead. */
+    juce::String claim (const juce::File& target, const juce::String& existsHint = {});
 
 private:
     struct Input

@@ -30,7 +30,7 @@ namespace
 
             const auto output = command.outputFor (input);
 
-            if (const auto refusal = safety.claim (output); refusal.isNotEmpty())
+            if (const auto refusal = safety.claim (output, "to render several files, use -o DIR"); refusal.isNotEmpty())
                 return Failure { refusal };
 
             if (const auto problem = AudioOutput::formatProblem (output, command.floatSamples); problem.isNotEmpty())
@@ -161,8 +161,14 @@ int runRenderCommand (const juce::StringArray& arguments, std::ostream& out, std
 
     // The preset is written last, but a target it may not have stops the run before any work.
     if (command.savedPreset != juce::File())
+    {
         if (const auto refusal = safety.claim (command.savedPreset); refusal.isNotEmpty())
             return fail ({ refusal });
+
+        // As for the audio outputs, a folder that is not there is a mistyped path: none is made.
+        if (! command.savedPreset.getParentDirectory().isDirectory())
+            return fail ({ "cannot write the preset " + command.savedPreset.getFullPathName() + ": its folder does not exist" });
+    }
 
     if (auto failure = prepareOutputFolder (command.outputFolder))
         return fail (*failure);

@@ -297,7 +297,8 @@ TEST (RenderCommand, NoOutputEverLandsOnAnInputOrAnExistingFile)
         { { in, w.path ("new.wav"), "--ir2", w.path ("ir.wav"), "--save-preset", w.path ("ir.wav"), "--force" }, "refusing to overwrite the response file" },
         { { in, w.path ("new.wav"), "--save-preset", w.path ("new.wav") }, "is already an output of this run" },
         { { in, w.path ("old.wav") }, w.path ("old.wav") + " already exists; add --force to replace it" },
-        { { in, w.path ("new.wav"), "--save-preset", w.path ("p.qlx") }, w.path ("p.qlx") + " already exists; add --force" },
+        { { in, w.path ("new.wav"), "--save-preset", w.path ("p.qlx") }, w.path ("p.qlx") + " already exists; add --force to replace it\n" },
+        { { in, w.path ("new.wav"), "--save-preset", w.path ("no/such/p.qlx") }, "cannot write the preset " + w.path ("no/such/p.qlx") + ": its folder does not exist" },
         { { in, "/dev/null", "--force" }, "/dev/null is not a regular file; refusing to write to it" },
         { { in, "-o", in }, "the output folder " + in + " is a file" },
         { { in, "-o", w.folder.getFullPathName() }, "refusing to overwrite the input file " + in },
@@ -312,6 +313,8 @@ TEST (RenderCommand, NoOutputEverLandsOnAnInputOrAnExistingFile)
         EXPECT_NE (r.errors.find (c.message.toStdString()), std::string::npos) << "got: " << r.errors;
         EXPECT_TRUE (w.snapshot() == before) << "a file changed, appeared or was left behind: " << r.errors;
     }
+
+    EXPECT_FALSE (juce::File (w.path ("no")).exists()) << "a preset's missing folder was made";
 
     // With --force an earlier output is replaced, and only then.
     const auto r = run ({ in, w.path ("old.wav"), "--force" });
