@@ -13,12 +13,8 @@ juce::File withPresetExtension (const juce::File& chosen)
     return chosen.withFileExtension (extension);
 }
 
-juce::Result write (StoredSettings settings, const juce::File& file)
+juce::Result write (const StoredSettings& settings, const juce::File& file)
 {
-    for (auto& external : settings.externalFiles)
-        if (! RegularFileInputStream::isRegularFile (external))
-            external = juce::File();
-
     if (file.isDirectory())
         return juce::Result::fail ("a folder has that name");
 

@@ -18,10 +18,11 @@ inline constexpr const char* pattern = "*.qlx";
 /** The chosen file with whatever follows the last dot of its name replaced by "qlx", or "qlx" added. */
 juce::File withPresetExtension (const juce::File& chosen);
 
-/** Writes the settings without "sampleRate", creating the folders when missing; a
-    path of a missing external file is left empty. The file changes only when the
-    whole document could be written. The result names what went wrong. */
-juce::Result write (StoredSettings settings, const juce::File& file);
+/** Writes the settings without "sampleRate", creating the folders when missing; the
+    path of an external file stays while the file is missing, as in a host's state.
+    The file changes only when the whole document could be written. The result names
+    what went wrong. */
+juce::Result write (const StoredSettings& settings, const juce::File& file);
 
 /** What reading a preset file found. */
 struct Contents

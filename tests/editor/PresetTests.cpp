@@ -540,6 +540,7 @@ TEST (PresetLoad, AMissingFilesCarriedCopyPlaysIsShownAsInTheProjectAndIsSavedAg
     const auto contents = presets::read (again);
     ASSERT_NE (contents.settings, nullptr);
     EXPECT_EQ ((*carriedResponse::fromXml (*contents.settings))[0], carryingMyCab (true).carried[0]);
+    EXPECT_EQ (contents.settings->getStringAttribute ("c1extIR"), "/nowhere/My Cab.wav") << "the missing file's path stays";
 }
 
 TEST (PresetLoad, ARestoredProjectWhoseFileIsMissingSaysWhatPlays)
