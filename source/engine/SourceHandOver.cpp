@@ -23,6 +23,8 @@ void SourceHandOver::discard() noexcept
 
     if (warming != nullptr)
         std::exchange (warming, nullptr)->release();
+
+    blocksHeard = false;
 }
 
 void SourceHandOver::applyTo (qordsp::PlugQorDSPInternal& plug, float fadeSeconds, int n) noexcept
@@ -37,6 +39,8 @@ void SourceHandOver::applyTo (qordsp::PlugQorDSPInternal& plug, float fadeSecond
 
     if (warming != nullptr)
         warmedSamples += n;
+
+    blocksHeard = blocksHeard || n > 0;
 }
 
 void SourceHandOver::takeNewRequest (qordsp::PlugQorDSPInternal& plug) noexcept
@@ -45,6 +49,14 @@ void SourceHandOver::takeNewRequest (qordsp::PlugQorDSPInternal& plug) noexcept
 
     if (request == nullptr)
         return;
+
+    // Nothing heard yet: there is no history to build up, nor a sound to fade from.
+    if (! blocksHeard)
+    {
+        plug.setSource (request->source, true, 0.0f);
+        request->release();
+        return;
+    }
 
     if (! plug.hasRoomForSource())
     {

@@ -14,7 +14,9 @@ namespace quillon
     A new convolution starts without history. It first runs unheard beside the one
     playing until it has heard as many samples as its response is long, and only
     then does the cross-fade begin, so switching between two identical responses is
-    seamless.
+    seamless. Before the first block since the graph was built, no source has heard
+    anything, so one that arrives then (a project or preset restored before playing)
+    plays at once, from its first sample.
 
     Only the latest request counts: one that was never applied, or that is still
     warming up when a newer one arrives, is dropped. A request that arrives while a
@@ -32,7 +34,8 @@ public:
     /** Any thread but the audio thread. warmUpSamples: the new source's response length. */
     void post (const qordsp::QorDSP& source, int warmUpSamples);
 
-    /** Drops the requests in hand (before a graph rebuild). Not while the audio thread runs. */
+    /** Drops the requests in hand before a graph rebuild, whose sources have heard
+        nothing. Not while the audio thread runs. */
     void discard() noexcept;
 
     /** Audio thread, at the start of a block of n samples. A Plug whose source list is
@@ -54,6 +57,7 @@ private:
     // Audio thread only: the source running unheard, and how much it has heard.
     Request* warming = nullptr;
     int warmedSamples = 0;
+    bool blocksHeard = false; // since the graph was built
 };
 
 } // namespace quillon

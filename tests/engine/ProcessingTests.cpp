@@ -356,6 +356,45 @@ namespace
     }
 }
 
+TEST (Processing, AResponseChosenBeforeTheFirstBlockPlaysFromItsFirstSample)
+{
+    // A project restored, or a selection written, before the host plays: nothing has
+    // been heard, so the response plays at once, as in a processor that had it all
+    // along and heard silence before the input (channel 2, untouched, is muted).
+    const Channels input { noise (4096) };
+    ProcessorRig reference (1, 1);
+    reference.set (parameter::c1Cabinet, 0.2f);
+    reference.set (parameter::c2Mute, 1.0f);
+    reference.reprepare();
+    reference.render ({ std::vector<float> (8192) }, 512);
+    const auto expected = reference.render (input, 512);
+
+    juce::MemoryBlock motown;
+    reference.processor.getStateInformation (motown);
+
+    struct Case { const char* what; bool offline; bool restoreState; };
+    for (const auto& c : { Case { "a restored project, live", false, true },
+                           Case { "a restored project, offline", true, true },
+                           Case { "a host's selection, offline", true, false } })
+    {
+        SCOPED_TRACE (c.what);
+        ProcessorRig rig (1, 1);
+        rig.processor.setNonRealtime (c.offline);
+
+        if (c.restoreState)
+        {
+            rig.processor.setStateInformation (motown.getData(), (int) motown.getSize());
+        }
+        else
+        {
+            rig.set (parameter::c2Mute, 1.0f);
+            rig.processor.setParameterValue (parameter::c1Cabinet, 0.2f);
+        }
+
+        EXPECT_EQ (rig.render (input, 512)[0], expected[0]);
+    }
+}
+
 TEST (Processing, RapidResponseChangesEndOnTheLastWithoutSteps)
 {
     constexpr int second = 44100 / 128; // blocks
