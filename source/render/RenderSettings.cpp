@@ -12,6 +12,9 @@ namespace
 {
     std::optional<Failure> applyPreset (const juce::File& preset, StoredSettings& settings)
     {
+        if (preset.isDirectory())
+            return Failure { preset.getFullPathName() + " is a folder, not a preset" };
+
         if (! preset.existsAsFile())
             return Failure { "preset file not found: " + preset.getFullPathName() };
 
@@ -50,6 +53,9 @@ namespace
 
     std::optional<Failure> checkResponse (const juce::File& file)
     {
+        if (file.isDirectory())
+            return Failure { file.getFullPathName() + " is a folder, not a response file" };
+
         if (! file.existsAsFile())
             return Failure { "response file not found: " + file.getFullPathName() };
 

@@ -172,6 +172,8 @@ TEST (RenderCommand, BadInputGetsOneLineAndAFailingStatus)
         { { in, out, "--ir1", w.path ("empty.wav") }, 1, "empty.wav as a response: it holds no samples" },
         { { in, out, "--ir2", w.path ("768kHz.wav") }, 1, "768kHz.wav as a response: its rate, 768000 Hz, is above the 384000 Hz" },
         { { w.folder.getFullPathName(), out }, 1, "is a folder, not an audio file" },
+        { { in, out, "--ir1", w.folder.getFullPathName() }, 1, "is a folder, not a response file" },
+        { { in, out, "--preset", w.folder.getFullPathName() }, 1, "is a folder, not a preset" },
     };
 
     for (const auto& c : cases)
