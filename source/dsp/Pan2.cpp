@@ -2,6 +2,7 @@
 #include "MixNodes.h"
 
 #include <numbers>
+#include <utility>
 
 namespace qordsp
 {
@@ -49,6 +50,10 @@ void Pan2QorDSPInternal::process (uint8_t* doneFlag, uint32_t time, int32_t)
         return;
 
     const auto target = positionOf (input (1).pull (doneFlag, time, 0)[0]);
+
+    if (! std::exchange (blocksHeard, true))
+        standAt (target);
+
     const auto* level = input (2).pull (doneFlag, time, 0);
     auto& in = input (0);
     const auto* inL = in.pull (doneFlag, time, 0);
@@ -81,6 +86,13 @@ void Pan2QorDSPInternal::moveTo (float target, const float* level, const float* 
     }
 
     x = target;
+}
+
+void Pan2QorDSPInternal::standAt (float position) noexcept
+{
+    x = position;
+    gainL = table.read (0, x);
+    gainR = table.read (1, x);
 }
 
 QorDSP Pan2 (const QorDSP& in, const QorDSP& pos, const QorDSP& level)

@@ -12,7 +12,9 @@ const Buffer& panTable();
 
 /** A stereo panner: output 0 is left, output 1 (its Proxy) right. A two-channel input
     is balanced (channel 0 left, channel 1 right) rather than panned. When the position
-    changes, it glides linearly to the new one over the next block. */
+    changes, it glides linearly to the new one over the next block; a position set
+    before its first block (a restored project) holds from the first sample, as there
+    was nothing at the old one to glide from. */
 class Pan2QorDSPInternal final : public ProxyOwnerQorDSPInternal
 {
 public:
@@ -28,11 +30,13 @@ public:
 
 private:
     void moveTo (float target, const float* level, const float* inL, const float* inR, float* outL, float* outR, int32_t n);
+    void standAt (float position) noexcept;
 
     Buffer table;
     float x;
     float gainL;
     float gainR;
+    bool blocksHeard = false;
 };
 
 /** in panned by pos (−1 left to +1 right) and scaled by level, as two channels. */

@@ -274,8 +274,10 @@ void QuillonAudioProcessor::switchResponse (int channel, const qordsp::Buffer& r
     graph.setConvolution (channel, convolution);
     playedResponses[(size_t) channel - 1] = response;
 
+    // A graph being built has played nothing: its channels start on their responses,
+    // rather than fading in from the unconvolved input the Plug is built around.
     if (buildingGraph)
-        graph.source (channel).setSource (convolution, responseFadeSeconds);
+        graph.source (channel).setSource (convolution, 0.0f);
     else
         handOvers[(size_t) channel - 1].post (convolution, response.numFrames());
 }

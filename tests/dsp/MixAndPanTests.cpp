@@ -173,6 +173,20 @@ TEST (Pan2, AMoveSweepsTheGainsAcrossOneBlockAndEndsOnTheTarget)
     EXPECT_EQ (node.position(), 1.0f);
 }
 
+TEST (Pan2, APositionSetBeforeItsFirstBlockHoldsFromTheFirstSample)
+{
+    // A project restored after the graph was built: nothing sounded at the old
+    // position, so there is nothing to glide from.
+    float pos = -1.0f;
+    auto pan = Pan2 (Scalar (1.0f), FloatPtr (&pos), Scalar (1.0f));
+    pos = 1.0f;
+    pan.processBlock (64, 0);
+
+    EXPECT_EQ (panner (pan).position(), 1.0f);
+    for (int32_t i = 0; i < 64; ++i)
+        ASSERT_EQ (right (pan)[i], panTable().read (1, 1.0f)) << i;
+}
+
 TEST (Pan2, EmptyBlockLeavesThePositionForTheNextBlock)
 {
     float pos = 0.0f;
