@@ -72,14 +72,6 @@ bool RenderJob::run (float gain, const Sink& sink, std::ostream* progressStream)
     juce::AudioBuffer<float> buffer (juce::jmax (inputs, outputChannels), blockSize);
     juce::MidiBuffer midi;
 
-    // Silence first, until the start-up cross-fade into the responses is over, so
-    // the file starts on the cabinets, not on the dry input.
-    for (int done = 0; done < (int) std::ceil (0.02 * rate); done += blockSize)
-    {
-        buffer.clear();
-        processor.processBlock (buffer, midi);
-    }
-
     // The output is read QuillonAudioProcessor::latencySamples later, so it lines up with the input.
     const juce::int64 latency = QuillonAudioProcessor::latencySamples;
     Progress progress (progressStream, frames, (double) frames / rate);
