@@ -22,11 +22,8 @@ namespace
 
         std::optional<Failure> run (const juce::File& input) const
         {
-            if (input.isDirectory())
-                return Failure { input.getFullPathName() + " is a folder, not an audio file" };
-
-            if (! input.existsAsFile())
-                return Failure { "input file not found: " + input.getFullPathName() };
+            if (auto absent = absentFile (input, "input", "an audio file"))
+                return absent;
 
             const auto output = command.outputFor (input);
 

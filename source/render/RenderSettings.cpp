@@ -12,11 +12,8 @@ namespace
 {
     std::optional<Failure> applyPreset (const juce::File& preset, StoredSettings& settings)
     {
-        if (preset.isDirectory())
-            return Failure { preset.getFullPathName() + " is a folder, not a preset" };
-
-        if (! preset.existsAsFile())
-            return Failure { "preset file not found: " + preset.getFullPathName() };
+        if (auto absent = absentFile (preset, "preset", "a preset"))
+            return absent;
 
         // Read as the plug-in's window reads it: a preset cut short or broken is refused whole.
         const auto contents = presets::read (preset);
@@ -53,11 +50,8 @@ namespace
 
     std::optional<Failure> checkResponse (const juce::File& file)
     {
-        if (file.isDirectory())
-            return Failure { file.getFullPathName() + " is a folder, not a response file" };
-
-        if (! file.existsAsFile())
-            return Failure { "response file not found: " + file.getFullPathName() };
+        if (auto absent = absentFile (file, "response", "a response file"))
+            return absent;
 
         auto opened = AudioInput::open (file, IRLoader::maxChannels);
 
