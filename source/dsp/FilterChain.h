@@ -32,10 +32,10 @@ struct FilterStage
     set before the first block), the samples are those of the same chain built from
     filter, multiply and Blend nodes over FloatPtr settings, which take several nodes
     and buffers per stage to this one's one; a filter's new settings are glided to
-    (TunedBiquad::processToward), bypass and level take effect at once. Channel 0 of a two-channel chain
-    computes channel 1's block along with its own whenever channel 1 is in the block's
-    graph and not yet processed, their filters running side by side where both hold
-    their coefficients. */
+    (TunedBiquad::processToward), bypass and level take effect at once. Channel 0 of a
+    two-channel chain computes channel 1's block along with its own whenever channel 1
+    is in the block's graph and not yet processed, their filters running side by side
+    where both hold their coefficients. */
 class FilterChainQorDSPInternal final : public QorDSPInternal
 {
 public:

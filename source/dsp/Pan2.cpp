@@ -51,7 +51,7 @@ void Pan2QorDSPInternal::process (uint8_t* doneFlag, uint32_t time, int32_t)
 
     const auto target = positionOf (input (1).pull (doneFlag, time, 0)[0]);
 
-    if (! std::exchange (blocksHeard, true))
+    if (! std::exchange (heardBlock, true))
         standAt (target);
 
     const auto* level = input (2).pull (doneFlag, time, 0);

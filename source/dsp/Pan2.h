@@ -36,7 +36,7 @@ private:
     float x;
     float gainL;
     float gainR;
-    bool blocksHeard = false;
+    bool heardBlock = false;
 };
 
 /** in panned by pos (−1 left to +1 right) and scaled by level, as two channels. */
